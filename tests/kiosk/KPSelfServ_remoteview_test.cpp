@@ -1,0 +1,170 @@
+// The remote view of ./kiosk serve (and so ./kiosk run) on a machine without a display: a real
+// browser opens the address it prints and shows the kiosk's main screen.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <csignal>
+
+#include "kiosk/MainScreenFixture.h"
+#include "support/KioskProcess.h"
+
+namespace {
+
+constexpr int kStartTimeout = 120000;
+// How long the browser's page waits for the view to connect and draw before its picture is taken.
+constexpr int kViewTimeMs = 5000;
+
+QString whyNoRemoteView() {
+    for (const char* tool : {"chromium", "websockify", "x11vnc", "Xvfb"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
+    if (!QFile::exists(QStringLiteral("/usr/share/novnc/vnc.html")))
+        return QStringLiteral("noVNC is not installed");
+    return {};
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+// An address whose answer comes only after a while: a picture on the browser's page loads
+// from it, so the page counts as loaded (and its screenshot is taken) once the view has had
+// that time to connect and draw.
+class SlowAnswer {
+public:
+    explicit SlowAnswer(int delayMs) {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, delayMs] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QTimer::singleShot(delayMs, socket, [socket] {
+                    socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+};
+
+// Headless Chromium's screenshot of a page of the given size; empty when it cannot start.
+QImage BrowserShot(const QString& page, const QSize& size, const QString& folder, QString& output) {
+    const QString file = folder + QStringLiteral("/browser.png");
+    QProcess browser;
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.start(
+        QStringLiteral("chromium"),
+        {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+         QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
+         QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+         QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+         QStringLiteral("--hide-scrollbars"),
+         QStringLiteral("--user-data-dir=") + folder + QStringLiteral("/profile"),
+         QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height()),
+         QStringLiteral("--virtual-time-budget=1000"), QStringLiteral("--screenshot=") + file,
+         QUrl::fromLocalFile(page).toString()});
+    // The slow answer is served from this thread while the browser runs.
+    QEventLoop loop;
+    QObject::connect(&browser, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&browser, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(90000, &loop, &QEventLoop::quit);
+    if (browser.state() != QProcess::NotRunning) loop.exec();
+    if (browser.state() != QProcess::NotRunning) browser.kill();
+    browser.waitForFinished();
+    output = QString::fromLocal8Bit(browser.readAll());
+    return QImage(file);
+}
+
+// The share of sampled pixels that differ clearly between two pictures of one size.
+double DifferentShare(const QImage& a, const QImage& b) {
+    int samples = 0;
+    int different = 0;
+    for (int y = 0; y < a.height(); y += 3)
+        for (int x = 0; x < a.width(); x += 3) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            ++samples;
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                    std::abs(p.blue() - q.blue()) >
+                60)
+                ++different;
+        }
+    return samples ? double(different) / samples : 1;
+}
+
+class RemoteViewTest : public MainScreenFixture {};
+
+TEST_F(RemoteViewTest, ABrowserOpeningThePrintedAddressShowsTheMainScreen) {
+    if (const QString reason = whyNoRemoteView(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    // The kiosk's own picture of its main screen, the clock's line left out below.
+    const QImage own = screen().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(own.size(), TFmMain::DesignSize);
+
+    KioskFolder folder;
+    KioskProcess kiosk(folder);
+    kiosk.environment().remove(QStringLiteral("DISPLAY"));
+    kiosk.environment().remove(QStringLiteral("WAYLAND_DISPLAY"));
+    kiosk.environment().insert(QStringLiteral("KIOSK_VNC_PORT"), QString::number(freePort()));
+    kiosk.environment().insert(QStringLiteral("KIOSK_VIEW_PORT"), QString::number(freePort()));
+    kiosk.start({QStringLiteral("bash"), QStringLiteral(KIOSK_SOURCE_DIR "/kiosk"),
+                 QStringLiteral("serve"), folder.path()});
+    ASSERT_TRUE(kiosk.waitFor("READY=1", kStartTimeout)) << kiosk.output().toStdString();
+    // The address, printed before the kiosk starts (its pipe read as it comes).
+    const QRegularExpression link(QStringLiteral("http://localhost:\\d+/[^\\s\\x1b]*"));
+    QString printed;
+    QRegularExpressionMatch address;
+    for (const QDeadlineTimer deadline(5000); !address.hasMatch() && !deadline.hasExpired();
+         QThread::msleep(50))
+        address = link.match(printed += kiosk.output());
+    ASSERT_TRUE(address.hasMatch()) << printed.toStdString();
+
+    // The printed address in a page of the design's size, as a help desk's browser opens it.
+    QTemporaryDir work;
+    SlowAnswer wait(kViewTimeMs);
+    const QString page = work.filePath(QStringLiteral("view.html"));
+    QFile html(page);
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+    html.write(QStringLiteral("<html><body style=\"margin:0;overflow:hidden\">"
+                              "<iframe src=\"%1\" width=\"1024\" height=\"768\" "
+                              "style=\"border:0;display:block\"></iframe>"
+                              "<img src=\"%2\" width=\"1\" height=\"1\"></body></html>")
+                   .arg(address.captured(), wait.url())
+                   .toUtf8());
+    html.close();
+    QString browserOutput;
+    const QImage shot = BrowserShot(page, TFmMain::DesignSize, work.path(), browserOutput);
+    kiosk.signalGroup(SIGTERM);
+    kiosk.waitForExit(10000);
+    if (shot.isNull())
+        GTEST_SKIP() << "chromium cannot start here: " << browserOutput.toStdString();
+    QDir().mkpath(QStringLiteral(KIOSK_SCREENSHOTS));
+    shot.save(QStringLiteral(KIOSK_SCREENSHOTS "/remote-view.png"));
+
+    ASSERT_EQ(shot.size(), TFmMain::DesignSize);
+    // The clock, the view's control bar at the left edge and its "Connected" note at the top
+    // aside, the browser shows the kiosk's picture.
+    const QImage seen = shot.convertToFormat(QImage::Format_RGB32);
+    for (const QRect compared : {QRect(60, 40, 640, 728), QRect(700, 101, 324, 667)}) {
+        const double share = DifferentShare(own.copy(compared), seen.copy(compared));
+        EXPECT_LT(share, 0.02) << "see " KIOSK_SCREENSHOTS "/remote-view.png";
+    }
+}
+
+}  // namespace
