@@ -6,6 +6,7 @@
 // reads products and is no growth. The scans are timed as well, to show that the last of the
 // day are as quick as the first.
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QStringList>
 #include <chrono>
@@ -130,7 +131,8 @@ void Run() {
             bench::WaitUntilIdle();
             scans.add(std::chrono::duration<double>(Clock::now() - start).count());
         }
-        if (kiosk.screen().transactionLines().rowCount() != kSaleLines)
+        if (kiosk.screen().findChild<QLabel*>(QStringLiteral("lbItemCount"))->text() !=
+            QString::number(kSaleLines))
             throw std::runtime_error("A sale did not get its " + std::to_string(kSaleLines) +
                                      " lines");
         PayForSale(kiosk);

@@ -39,8 +39,7 @@ struct ScanTimes {
 };
 
 void CheckShown(TFmMain& screen, int lines) {
-    if (screen.transactionLines().rowCount() != lines ||
-        screen.findChild<QLabel*>(QStringLiteral("lbItemCount"))->text() != QString::number(lines))
+    if (screen.findChild<QLabel*>(QStringLiteral("lbItemCount"))->text() != QString::number(lines))
         throw std::runtime_error("The screen does not show a sale of " + std::to_string(lines) +
                                  " lines");
 }
@@ -66,7 +65,7 @@ ScanTimes ScansToPixels(bench::ShownKiosk& kiosk, const QStringList& codes, benc
             times.grab.add(Seconds(idle, grabbed));
         }
         sale.restore();
-        screen.RefreshTransaction();
+        screen.cmRecallLastTAClick();  // the held sale, read afresh
         bench::WaitUntilIdle();
     }
     return times;

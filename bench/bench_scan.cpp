@@ -76,8 +76,8 @@ public:
         conx_.connect();
         for (int line = 0; line < kSaleLines; ++line)
             scan(barcodeOf(SaleLineProduct(line, products)));
-        held_.emplace(conx_, salesId_);
-        raw_.emplace(conx_, salesId_);
+        held_.emplace(conx_, sale_.salesId());
+        raw_.emplace(conx_, sale_.salesId());
     }
 
     int products() const { return shop_.products(); }
@@ -87,9 +87,9 @@ public:
     void scan(const QString& text) {
         const std::optional<TSaleItem> item = sale_.ScanBarcode(text);
         if (!item) throw std::runtime_error("Barcode Not Found: " + text.toStdString());
-        sale_.AddItem(salesId_, previousSalesId_, *item, view_);
-        totals_ = sale_.ReadTotals(salesId_);
-        sale_.LoadLines(salesId_, cdsTX_, [](int) { return QString(); });
+        sale_.AddItem(*item, view_);
+        totals_ = sale_.ReadTotals(sale_.salesId());
+        sale_.LoadLines(sale_.salesId(), cdsTX_, [](int) { return QString(); });
     }
     // A scan that reads "Barcode Not Found": the lookup alone, nothing written.
     void scanNotFound(const QString& text) {
@@ -127,8 +127,6 @@ private:
     NoonClock clock_;
     TSale sale_{conx_, &clock_};
     AcceptingView view_;
-    int salesId_ = -1;
-    int previousSalesId_ = -1;
     TSaleTotals totals_;
     TMemTable cdsTX_;
     std::optional<bench::HeldSale> held_;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "app/uApplicationOwned.h"
+
 TSpeaker& TSpeaker::instance() {
-    static TSpeaker speaker;
-    return speaker;
+    return ApplicationOwned<TSpeaker>();
 }
 
 void TSpeaker::setSink(ISpeechSink* sink) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +26,10 @@ enum class TSpeechKind { Prompt, Error };
 //
 // Texts that must never be heard (a PIN digit) are not handed to the speaker at all: the PIN
 // pad says "digit entered".
-class TSpeaker {
+//
+// The application object owns the one speaker (instance()).
+class TSpeaker : public QObject {
+    Q_OBJECT
 public:
     static TSpeaker& instance();
 
@@ -54,7 +58,9 @@ public:
     static QString errorText(const QString& text);
 
 private:
-    TSpeaker() = default;
+    explicit TSpeaker(QObject* parent) : QObject(parent) {}
+    template <class T>
+    friend T& ApplicationOwned();
 
     ISpeechSink* fSink = nullptr;
     bool fEnabled = false;

@@ -26,6 +26,7 @@
 #include "ui/wg_Fonts.h"
 #include "ui/wg_KeypadNavigation.h"
 #include "ui/wg_KioskApplication.h"
+#include "ui/wg_ScreenSpeech.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ void SetWidth(std::initializer_list<QWidget*> widgets, int width) {
 
 TfraEngineer::TfraEngineer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsEngineer"));
+    setAccessibleDescription(QStringLiteral("Engineer page"));
+    MarkSpokenPage(*this);
     setFont(KioskFont(KioskFace::Tahoma, 13));
 
     auto* content = new QWidget;

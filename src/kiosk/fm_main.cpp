@@ -9,14 +9,11 @@
 #include <algorithm>
 
 #include "app/dm_main.h"
-#include "app/uAssistance.h"
 #include "app/uClock.h"
 #include "app/uGlobals.h"
-#include "app/uSpeech.h"
 #include "app/uStopSignals.h"
 #include "backoffice/fm_importUpdates.h"
 #include "backoffice/fra_engineer.h"
-#include "kiosk/fra_bars.h"
 #include "payment/fm_receipt.h"
 #include "payment/fra_payment.h"
 #include "payment/uCheckout.h"
@@ -34,16 +31,10 @@
 #include "ui/wg_AccessModes.h"
 #include "ui/wg_BusyScope.h"
 #include "ui/wg_Colours.h"
-#include "ui/wg_LargeText.h"
-#include "ui/wg_Tone.h"
 
 namespace {
 
 const QColor PageColour(0xf0, 0xf3, 0xf8);
-
-const QString SpeechOnText = QStringLiteral(
-    "Speech on. Tab and the arrow keys move between the keys, Enter chooses, Escape goes back. "
-    "F4 repeats, F5 pauses, F1 calls for assistance.");
 
 QVBoxLayout* Column(QWidget* parent = nullptr) {
     auto* layout = new QVBoxLayout(parent);
@@ -64,17 +55,10 @@ TFmMain::TFmMain(Tdm& dm, QWidget* parent)
     setObjectName(QStringLiteral("FmMain"));
     setWindowTitle(QStringLiteral("KelvoPOS Self Serv"));
     resize(DesignSize);
-    TLargeText::instance();
     buildScreen();
-    describePages();
     bindHandlers();
+    bindManagerPage();
     tmTime.setInterval(1000);
-    fGlobalScanner = std::make_unique<TGlobalScanner>(*this);
-    GlobalScanner = fGlobalScanner.get();
-}
-
-TFmMain::~TFmMain() {
-    if (GlobalScanner == fGlobalScanner.get()) GlobalScanner = nullptr;
 }
 
 // ---- Building the window -----------------------------------------------------------------
@@ -120,16 +104,6 @@ void TFmMain::buildScreen() {
     });
 }
 
-void TFmMain::describePages() {
-    tsDefault->setAccessibleDescription(TfraDefault::DefaultText);
-    tsFind->setAccessibleDescription(QStringLiteral(
-        "Find a product: choose a group and then a product, or type the product's name"));
-    tsMOP->setAccessibleDescription(QStringLiteral("Choose how to pay"));
-    tsManager->setAccessibleDescription(QStringLiteral("Manager page"));
-    tsTopup->setAccessibleDescription(QStringLiteral("Mobile top-ups: choose your network"));
-    tsEngineer->setAccessibleDescription(QStringLiteral("Engineer page"));
-}
-
 void TFmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize spare = size() - DesignSize;
@@ -138,23 +112,13 @@ void TFmMain::resizeEvent(QResizeEvent* event) {
 
 void TFmMain::bindHandlers() {
     const auto toDefault = [this] { ShowPage(tsDefault); };
+    const auto toScan = [this] { fScan->focus(); };
     connect(fScan, &TScanRouter::engineerScanned, this, [this] { ShowPage(tsEngineer); });
     connect(fScan, &TScanRouter::managerScanned, this, [this] { ShowPage(tsManager); });
     connect(fScan, &TScanRouter::productScanned, this, &TFmMain::BarcodeScanned);
-    connect(tsManager, &TfraManager::voidLineClicked, this, &TFmMain::cmVoidLineClick);
-    connect(tsManager, &TfraManager::voidTransactionClicked, this,
-            &TFmMain::cmVoidTransactionClick);
-    connect(tsManager, &TfraManager::recallLastClicked, this, &TFmMain::cmRecallLastTAClick);
-    connect(tsManager, &TfraManager::reprintReceiptClicked, this, &TFmMain::cmReprintReceiptClick);
-    connect(tsManager, &TfraManager::paymentDoubtsClicked, this,
-            [this] { fCardPayments.showDoubts(); });
-    connect(tsManager, &TfraManager::closeScreenClicked, this, &TFmMain::cmCloseScreenClick);
-    connect(tsManager, &TfraManager::shutDownClicked, this, &TFmMain::cmShutDownClick);
     connect(pnBottom, &TfraBottomBar::lookupClicked, this, &TFmMain::cmLookupClick);
     connect(pnBottom, &TfraBottomBar::topupsClicked, this, &TFmMain::cmTopupsClick);
     connect(pnBottom, &TfraBottomBar::assistanceClicked, this, &TFmMain::cmAssistanceClick);
-    connect(&TAccessModes::instance(), &TAccessModes::speechChanged, this,
-            &TFmMain::speechSwitched);
     connect(pnBottom, &TfraBottomBar::speechClicked, this,
             [] { TAccessModes::instance().toggleSpeech(); });
     connect(pnBottom, &TfraBottomBar::largeTextClicked, this,
@@ -162,19 +126,36 @@ void TFmMain::bindHandlers() {
     connect(pnl_trans, &TfraTransaction::payClicked, this, &TFmMain::cmFinishAndPayClick);
     connect(tsMOP, &TfraPayment::methodChosen, this, &TFmMain::cmMOPChipAndPINClick);
     connect(tsMOP, &TfraPayment::cancelPayment, this, &TFmMain::cmCancelMOPClick);
-    connect(pnTop, &TClickPanel::clicked, this, &TFmMain::pnTopClick);
-    connect(pnBottom, &TClickPanel::clicked, this, &TFmMain::pnBottomClick);
-    connect(pnl_trans, &TClickPanel::clicked, this, &TFmMain::pnl_transClick);
+    for (TClickPanel* panel :
+         {static_cast<TClickPanel*>(pnTop), static_cast<TClickPanel*>(pnBottom),
+          static_cast<TClickPanel*>(pnl_trans)})
+        connect(panel, &TClickPanel::clicked, this, toScan);
     connect(&tmTime, &QTimer::timeout, this, &TFmMain::tmTimeTimer);
     connect(tsFind, &TfraSearch::productPicked, this, &TFmMain::SellPickedProduct);
     connect(tsFind, &TfraSearch::closeRequested, this, toDefault);
-    connect(tsTopup, &TfraTopup::voucherChosen, this,
-            [](const QString& barcode) { GlobalScanner->SetBarcode(barcode); });
+    connect(tsTopup, &TfraTopup::voucherChosen, this, &TFmMain::BarcodeScanned);
     connect(tsTopup, &TfraTopup::closeRequested, this, toDefault);
     connect(tsEngineer, &TfraEngineer::closeScreenClicked, this,
             &TFmMain::cmCloseEngineerScreenClick);
-    connect(tsEngineer, &TfraEngineer::brandingColourClicked, this,
-            &TFmMain::pnBrandingColourClick);
+    connect(tsEngineer, &TfraEngineer::brandingColourClicked, tsEngineer,
+            &TfraEngineer::pickBrandingColour);
+}
+
+void TFmMain::bindManagerPage() {
+    const auto toDefault = [this] { ShowPage(tsDefault); };
+    connect(tsManager, &TfraManager::voidLineClicked, this, &TFmMain::cmVoidLineClick);
+    connect(tsManager, &TfraManager::voidTransactionClicked, this,
+            &TFmMain::cmVoidTransactionClick);
+    connect(tsManager, &TfraManager::recallLastClicked, this, &TFmMain::cmRecallLastTAClick);
+    connect(tsManager, &TfraManager::reprintReceiptClicked, this,
+            [this] { ReprintLastReceipt(fDm.conx, fDm.AppFolder, fDm.DataFolder); });
+    connect(tsManager, &TfraManager::paymentDoubtsClicked, this,
+            [this] { fCardPayments.showDoubts(); });
+    connect(tsManager, &TfraManager::closeScreenClicked, this, toDefault);
+    connect(tsManager, &TfraManager::shutDownClicked, this, [this] {
+        if (ShowQuestion(QStringLiteral("Are you sure you want to shut down the system?")) == mrYes)
+            close();
+    });
 }
 
 // ---- Life of the window ------------------------------------------------------------------
@@ -190,13 +171,13 @@ void TFmMain::FormShow() {
     LoadSiteDetails();
     fScan->focus();
     ShowPage(tsDefault);
-    InitialiseKeyboard();
+    tsFind->InitialiseKeyboard();
     TBusyScope::keepAlive();
     SettlePayments();
     resetToDefault();
     // After the first reset, which applies the update files waiting at start, so that their
     // promotions count from this start and not only from the next one.
-    LoadPromotions();
+    fOnScreen.loadPromotions();
     fOnScreen.forgetPrevious();
     tmTime.start();
     CloseSplash();
@@ -212,18 +193,17 @@ void TFmMain::resetToDefault() {
     // versions that retaining commits keep alive for as long as the kiosk runs.
     fDm.conx.commit();
     // A paid sale is let go before the payment page is left, so it is not reopened.
-    ClearSale();
+    fOnScreen.clear();
     ShowPage(tsDefault);
     pnBottom->setTopupsVisible(fSetup.hasTopups);
     tsDefault->hideProduct();
     tsDefault->showDefaultText(TfraDefault::DefaultText);
     fScan->reset();
-    ClearItemKeys();
-    ClearSale();
-    RefreshTransaction();
+    tsFind->ClearItemKeys();
+    fOnScreen.refresh();
     if (ImportUpdates()) LoadSiteDetails();
     paintBars();
-    PurgeSales(false);
+    fDayEnd.PurgeSales(false);
 }
 
 void TFmMain::paintBars() {
@@ -247,14 +227,13 @@ void TFmMain::ShowPage(QWidget* page) {
 
 void TFmMain::pcMainChange() {
     fScan->focus();
-    ClearItemKeys();
+    tsFind->ClearItemKeys();
     tsFind->clearFilter();
     QWidget* page = pcMain->currentWidget();
-    TSpeaker::instance().say(page->accessibleDescription());
     if (page == tsDefault && !tsDefault->showsProduct())
         tsDefault->showDefaultText();
     else if (page == tsFind)
-        ShowFilterScreen(fstNoFilter);
+        tsFind->ShowFilterScreen(fstNoFilter);
     else if (page == tsEngineer)
         LoadEngineerPage();
 }
@@ -268,21 +247,12 @@ void TFmMain::tmTimeTimer() {
 
 // ---- The sale ----------------------------------------------------------------------------
 
-void TFmMain::AddProductToSale(int sid, const QString& barcode, double quantity,
-                               const QString& caption) {
-    AddItem(ProductItem(sid, barcode, quantity, caption));
-}
-
+// A product added on the payment page reopens the sale: its discounts go, to be worked out
+// afresh at the next pay. The caller brings the sale page back.
 void TFmMain::AddItem(const TSaleItem& item) {
-    // A product added on the payment page reopens the sale: its discounts go, to be worked
-    // out afresh at the next pay.
     if (pcMain->currentWidget() == tsMOP) cmCancelMOPClick();
     const TAddResult result = fOnScreen.add(item, *this);
-    if (!result.added) return;
-    tsDefault->showProduct(result.panel, fDm.ResFolder);
-    RefreshTransaction();
-    TSpeaker::instance().say(fOnScreen.spokenNewLine());
-    ShowPage(tsDefault);
+    if (result.added) tsDefault->showProduct(result.panel, fDm.ResFolder);
 }
 
 TAgeCheck TFmMain::confirmAge(int age) {
@@ -290,40 +260,30 @@ TAgeCheck TFmMain::confirmAge(int age) {
     return ConfirmAge(age, q, fDm.EngineerCodes, this);
 }
 
+// The sale page comes back whatever adding the product did.
+void TFmMain::BarcodeScanned(const QString& barcode) {
+    const std::optional<TSaleItem> item = fOnScreen.sale().ScanBarcode(barcode);
+    const auto back = qScopeGuard([this] { ShowPage(tsDefault); });
+    if (item)
+        AddItem(*item);
+    else
+        tsDefault->showNotFound();
+}
+
+void TFmMain::SellPickedProduct(int sid, const QString& caption) {
+    const int quantity = GetQuantity(this);
+    if (quantity <= 0) return;
+    AddItem(ProductItem(sid, {}, quantity, caption));
+    ShowPage(tsDefault);
+}
+
 void TFmMain::cmVoidLineClick() {
     if (fOnScreen.voidSelectedLine()) ShowPage(tsDefault);
 }
 
+// Answered No, the manager page stays for the staff's next step.
 void TFmMain::cmVoidTransactionClick() {
-    if (fOnScreen.voidTransaction()) {
-        SaleEnded();
-        resetToDefault();
-    } else
-        ShowPage(tsDefault);
-}
-
-void TFmMain::cmReprintReceiptClick() {
-    ReprintLastReceipt(fDm.conx, fDm.AppFolder, fDm.DataFolder);
-}
-
-void TFmMain::cmCloseScreenClick() {
-    ShowPage(tsDefault);
-}
-
-void TFmMain::cmShutDownClick() {
-    if (ShowQuestion(QStringLiteral("Are you sure you want to shut down the system?")) == mrYes)
-        close();
-}
-
-void TFmMain::BarcodeScanned(const QString& barcode) {
-    const std::optional<TSaleItem> item = fOnScreen.sale().ScanBarcode(barcode);
-    // The sale page comes back whatever adding the product did.
-    const auto back = qScopeGuard([this] { ShowPage(tsDefault); });
-    if (!item) {
-        tsDefault->showNotFound();
-        TSpeaker::instance().say(TfraDefault::NotFoundText, TSpeechKind::Error);
-    } else
-        AddItem(*item);
+    if (fOnScreen.voidTransaction()) NextCustomer();
 }
 
 // ---- Other pages -------------------------------------------------------------------------
@@ -338,18 +298,17 @@ void TFmMain::cmTopupsClick() {
     ShowPage(tsTopup);
 }
 
-void TFmMain::SellPickedProduct(int sid, const QString& caption) {
-    const int quantity = GetQuantity(this);
-    if (quantity > 0) AddProductToSale(sid, {}, quantity, caption);
+void TFmMain::cmAssistanceClick() {
+    CallForHelp(fDm.DataFolder, this);
+    fScan->focus();
 }
 
 // ---- Checkout ----------------------------------------------------------------------------
 
 void TFmMain::cmFinishAndPayClick() {
-    EvaluatePromotions();
+    fOnScreen.evaluatePromotions();
     ShowPage(tsMOP);
     fOnScreen.showAmountDue();
-    TSpeaker::instance().say(fOnScreen.spokenAmountDue());
     TBusyScope::keepAlive();
 }
 
@@ -358,68 +317,35 @@ void TFmMain::cmFinishAndPayClick() {
 void TFmMain::cmMOPChipAndPINClick() {
     using Outcome = TPaymentResult::Outcome;
     const TPaymentResult result = fCardPayments.pay(fOnScreen.id());
-    if (result.paid()) {
+    if (result.paid())
         SalePaid();
-    } else if (result.outcome == Outcome::InDoubt && !StopRequested()) {
-        SaleEnded();
-        resetToDefault();
-    } else if (result.outcome == Outcome::PartlyPaid) {
+    else if (result.outcome == Outcome::InDoubt && !StopRequested())
+        NextCustomer();
+    else if (result.outcome == Outcome::PartlyPaid)
         fOnScreen.showAmountDue();
-    }
 }
 
 // The sale is paid: a receipt that fails to print still leaves the kiosk ready for the next
 // customer, never on the payment page of a paid sale.
 void TFmMain::SalePaid() {
+    const int sale = fOnScreen.id();
     try {
-        if (WantsReceipt()) PrintReceipt(fDm.conx, fOnScreen.id(), fDm.AppFolder, fDm.DataFolder);
+        const auto spokenReceipt = [&] { return SpokenReceipt(BuildReceipt(fDm.conx, sale)); };
+        if (AskYesNoOrHear(ReceiptQuestion, QStringLiteral("&Hear Receipt"), spokenReceipt, this))
+            PrintReceipt(fDm.conx, sale, fDm.AppFolder, fDm.DataFolder);
     } catch (...) {
-        SaleEnded();
-        resetToDefault();
+        NextCustomer();
         throw;
     }
-    SaleEnded();
+    NextCustomer();
+}
+
+void TFmMain::NextCustomer() {
+    TAccessModes::instance().endOfSale();
     resetToDefault();
 }
 
-bool TFmMain::WantsReceipt() {
-    if (!TAccessModes::instance().speech()) return AskYesNo(ReceiptQuestion, this);
-    const QStringList captions{QStringLiteral("&Yes"), QStringLiteral("&No"),
-                               QStringLiteral("&Hear Receipt")};
-    for (;;) {
-        const int answer = ShowChoice(ReceiptQuestion, captions);
-        if (answer != 2) return answer == 0;
-        TSpeaker::instance().say(SpokenReceipt(BuildReceipt(fDm.conx, fOnScreen.id())));
-    }
-}
-
-void TFmMain::SaleEnded() {
-    TAccessModes::instance().endOfSale();
-}
-
-void TFmMain::speechSwitched(bool on) {
-    if (!on) return;
-    TSpeaker::instance().say(SpeechOnText);
-    TSpeaker::instance().say(pcMain->currentWidget()->accessibleDescription());
-}
-
-void TFmMain::cmAssistanceClick() {
-    const TAssistanceConfig config = LoadAssistanceConfig(fDm.DataFolder);
-    CallAssistance(config);
-    if (config.tone) SoundCallTone();
-    ShowAssistanceCalled(this);
-    fScan->focus();
-}
-
-void TFmMain::SettlePayments() {
-    if (fCardPayments.settleAtStart(fOnScreen.id())) SalePaid();
-}
-
-void TFmMain::cmCancelMOPClick() {
-    ShowPage(tsDefault);
-}
-
-// ---- Steps of later work -----------------------------------------------------------------
+// ---- Site details, updates, day end, engineer page ---------------------------------------
 
 void TFmMain::LoadSiteDetails() {
     tsEngineer->LoadPrinterNames();
@@ -431,8 +357,7 @@ void TFmMain::LoadSiteDetails() {
     lbTestMode->setVisible(IsTestMode(fSetup.debug));
 }
 
-// Applies waiting update files; true when any was applied. The window takes no input
-// meanwhile, which costs the scan buffer its focus.
+// The window takes no input meanwhile, which costs the scan buffer its focus.
 bool TFmMain::ImportUpdates() {
     const auto refocus = qScopeGuard([this] { fScan->focus(); });
     return ::ImportUpdates(fDm.conx, ImportFolders::ofDataFolder(fDm.DataFolder), this);
@@ -447,7 +372,6 @@ void TFmMain::DayEndCheck() {
     std::optional<TBusyScope> maintenance;
     fDayEnd.Tick(atRest, {[&] {
                               resetToDefault();
-                              tsDefault->hideProduct();
                               tsDefault->showDefaultText(MaintenanceText);
                               maintenance.emplace(this);
                               TBusyScope::keepAlive();
@@ -471,8 +395,4 @@ void TFmMain::cmCloseEngineerScreenClick() {
     if (!tsEngineer->save(fDm)) return;
     LoadSiteDetails();  // the stored row decides the default page, top-ups included
     resetToDefault();
-}
-
-void TFmMain::pnBrandingColourClick() {
-    tsEngineer->pickBrandingColour();
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/dm_main.h"
 #include "app/uProgramFolder.h"
@@ -117,24 +118,27 @@ bool PrepareEngineFolders(TStartFailure& failure) {
 }
 
 // The kiosk's voice, started when a customer first asks for speech so the engine costs the
-// start nothing, and the reading of the screens it speaks.
+// start nothing, and the reading of the screens it speaks. The voice is in place before the
+// reading hears that speech is on, so that the reading's first words reach it.
 class TKioskSpeech {
 public:
     TKioskSpeech() {
-        QObject::connect(&TAccessModes::instance(), &TAccessModes::speechChanged, &fScreen,
+        QObject::connect(&TAccessModes::instance(), &TAccessModes::speechChanged, &fVoiceOwner,
                          [this](bool on) {
                              if (!on || fVoice) return;
                              fVoice = std::make_unique<TVoice>();
                              TSpeaker::instance().setSink(fVoice.get());
                          });
+        fScreen.emplace();
     }
     ~TKioskSpeech() { TSpeaker::instance().setSink(nullptr); }
     TKioskSpeech(const TKioskSpeech&) = delete;
     TKioskSpeech& operator=(const TKioskSpeech&) = delete;
 
 private:
-    TScreenSpeech fScreen;
+    QObject fVoiceOwner;  // ends the connection with the speech
     std::unique_ptr<TVoice> fVoice;
+    std::optional<TScreenSpeech> fScreen;
 };
 
 }  // namespace

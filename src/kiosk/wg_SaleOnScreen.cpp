@@ -4,6 +4,7 @@
 
 #include "app/dm_main.h"
 #include "app/uClock.h"
+#include "app/uSpeech.h"
 #include "app/uText.h"
 #include "payment/uCheckout.h"
 #include "payment/uPaymentJournal.h"
@@ -15,28 +16,33 @@ TSaleOnScreen::TSaleOnScreen(Tdm& dm) : fDm(dm), fSale(dm.conx) {}
 // A sale whose payment is in doubt may have been charged at its present total: it stays as it
 // is until the doubt is settled or decided.
 bool TSaleOnScreen::refuseIfFrozen() {
-    if (fSalesID <= 0 || !TPaymentJournal(fDm.conx).frozen(fSalesID)) return false;
+    if (id() <= 0 || !TPaymentJournal(fDm.conx).frozen(id())) return false;
     ShowError(FrozenSaleMessage);
     return true;
 }
 
 TAddResult TSaleOnScreen::add(const TSaleItem& item, TSaleView& view) {
     if (refuseIfFrozen()) return {};
-    return fSale.AddItem(fSalesID, fPreviousSalesID, item, view);
+    const TAddResult result = fSale.AddItem(item, view);
+    if (result.added) {
+        refresh();
+        TSpeaker::instance().say(spokenNewLine());
+    }
+    return result;
 }
 
 void TSaleOnScreen::refresh() {
-    fTotals = fSale.ReadTotals(fSalesID);
+    fTotals = fSale.ReadTotals(id());
     fColumn->showTotals(fTotals);
-    fSale.LoadLines(fSalesID, cdsTX, [this](int sid) { return promoMarker(sid); });
+    fSale.LoadLines(id(), cdsTX, [this](int sid) { return promoMarker(sid); });
     fColumn->showLines();
     showPayState();
 }
 
 // A frozen sale keeps the discounts it may have been charged with.
 void TSaleOnScreen::evaluatePromotions() {
-    if (fSalesID <= 0 || !TPaymentJournal(fDm.conx).frozen(fSalesID))
-        ::EvaluatePromotions(fDm.conx, fSalesID, fPromoList);
+    if (id() <= 0 || !TPaymentJournal(fDm.conx).frozen(id()))
+        ::EvaluatePromotions(fDm.conx, id(), fPromoList);
     refresh();
 }
 
@@ -45,7 +51,7 @@ void TSaleOnScreen::loadPromotions() {
 }
 
 void TSaleOnScreen::clear() {
-    fSalesID = -1;
+    fSale.clear();
     fAmountDue.reset();
     cdsTX.clear();
     fColumn->showLines();
@@ -68,27 +74,28 @@ bool TSaleOnScreen::voidSelectedLine() {
 }
 
 bool TSaleOnScreen::voidTransaction() {
-    if (const QString refusal = VoidRefusal(fDm.conx, fSalesID); !refusal.isEmpty()) {
+    if (const QString refusal = VoidRefusal(fDm.conx, id()); !refusal.isEmpty()) {
         ShowError(refusal);
         return false;
     }
     if (ShowQuestion(QStringLiteral("Void current transaction")) != mrYes) return false;
-    fSale.VoidTransaction(fSalesID, fPreviousSalesID);
+    fSale.VoidTransaction();
     return true;
 }
 
 void TSaleOnScreen::recallLast() {
-    fSalesID = fPreviousSalesID;
+    fSale.recallPrevious();
     refresh();
 }
 
 void TSaleOnScreen::showAmountDue() {
-    fAmountDue = TPaymentJournal(fDm.conx).amountDue(fSalesID);
+    fAmountDue = TPaymentJournal(fDm.conx).amountDue(id());
     showPayState();
+    TSpeaker::instance().say(spokenAmountDue());
 }
 
 void TSaleOnScreen::reopen() {
-    if (fSalesID > 0) CancelPayment(fDm.conx, fSalesID);
+    if (id() > 0) CancelPayment(fDm.conx, id());
     fAmountDue.reset();
     refresh();
 }

@@ -19,14 +19,13 @@ public:
     // The column that shows the sale; it reads lines().
     void showIn(TfraTransaction& column) { fColumn = &column; }
 
-    int id() const { return fSalesID; }
-    int previousId() const { return fPreviousSalesID; }
-    void forgetPrevious() { fPreviousSalesID = -1; }
+    int id() const { return fSale.salesId(); }
+    void forgetPrevious() { fSale.forgetPrevious(); }
     const TMemTable& lines() const { return cdsTX; }
-    const TPromoList& promotions() const { return fPromoList; }
     TSale& sale() { return fSale; }
 
-    // Every way of selling a product ends here; true when the line was added.
+    // Every way of selling a product ends here; when the line was added, the column shows it
+    // and the customer hears it.
     TAddResult add(const TSaleItem& item, TSaleView& view);
     // Redraws the totals and the lines from the database.
     void refresh();
@@ -45,8 +44,8 @@ public:
     // Recall Last Transaction: the sale before the current one is on screen again.
     void recallLast();
 
-    // At the payment page, the pay button shows what the terminal will be asked for: a paid
-    // sale brought back owes only what was added.
+    // At the payment page, the pay button shows (and the customer hears) what the terminal
+    // will be asked for: a paid sale brought back owes only what was added.
     void showAmountDue();
     // The payment page is left unpaid: the sale is payable again, its discounts gone, to be
     // worked out afresh at the next pay.
@@ -60,18 +59,15 @@ public:
     // What the terminal will be asked for, as spoken at the payment page.
     QString spokenAmountDue() const;
 
+private:
     // PROMO_MARKER of a line of the product sid: "*" when a loaded promotion names it.
     QString promoMarker(int sid) const { return fPromoList.PromoMarker(sid); }
-
-private:
     bool refuseIfFrozen();
     void showPayState();
 
     Tdm& fDm;
     TfraTransaction* fColumn = nullptr;
     TSale fSale;
-    int fSalesID = -1;
-    int fPreviousSalesID = -1;
     std::optional<qint64> fAmountDue;  // what the terminal is asked for, at the payment page
     TSaleTotals fTotals;               // as last shown, for what is spoken
     TMemTable cdsTX;

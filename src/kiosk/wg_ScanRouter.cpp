@@ -7,7 +7,6 @@
 #include <QScopeGuard>
 
 #include "kiosk/fra_bars.h"
-#include "ui/wg_KeypadNavigation.h"
 #include "ui/wg_ScanPoint.h"
 
 // The buffer and its button stay enabled and focusable but sit behind the top bar and the
@@ -29,11 +28,11 @@ TScanRouter::TScanRouter(QWidget* window, QWidget* host, UserOfCode userOfCode)
     connect(cmEndScan, &QPushButton::clicked, this, &TScanRouter::endScan);
     MarkScanPoint(*cmEndScan);
 
-    qApp->installEventFilter(this);
+    TKioskInput::join(TKioskInput::Stage::Scan, *this);
 }
 
 TScanRouter::~TScanRouter() {
-    qApp->removeEventFilter(this);
+    TKioskInput::leave(*this);
 }
 
 void TScanRouter::focus() {
@@ -62,31 +61,17 @@ void TScanRouter::endScan() {
         emit managerScanned();
 }
 
-bool TScanRouter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        forwardToScanBuffer(qobject_cast<QWidget*>(watched), event))
-        return true;
-    return QObject::eventFilter(watched, event);
-}
-
-// Enter in the buffer presses cmEndScan, as a default button would; a code typed while another
-// control of the window holds the focus goes to the buffer as well. A key keeps the focus while
-// a scan goes on, so the customer's place stays; Enter on a key with no scan under way is the
-// key's own.
-bool TScanRouter::forwardToScanBuffer(QWidget* target, QEvent* event) {
+// Enter in the buffer presses cmEndScan, as a default button would. While a dialog stands over
+// the window, the window's keys are dropped.
+bool TScanRouter::input(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != fWindow) return false;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->window() != fWindow)
         return true;
     const auto& key = *static_cast<QKeyEvent*>(event);
-    if (target == ebScanBuffer) {
-        if (!IsEnterKey(key)) return false;
-        if (cmEndScan->isEnabled()) cmEndScan->click();
-        return true;
-    }
-    if (TakesTypedText(*target) || !(IsEnterKey(key) || IsScanCharacter(key))) return false;
-    const bool atKey = IsKeypadKey(target);
-    if (atKey && IsEnterKey(key) && ebScanBuffer->text().isEmpty()) return false;
-    if (!atKey) focus();
-    SendToScanBuffer(*ebScanBuffer, key);
+    if (target != ebScanBuffer) return TypedIntoScanBuffer(*ebScanBuffer, *target, key);
+    if (!IsEnterKey(key)) return false;
+    if (cmEndScan->isEnabled()) cmEndScan->click();
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <functional>
 
+#include "ui/ui_KioskInput.h"
+
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -12,7 +14,7 @@ class QWidget;
 // at no text control of the window goes to the buffer; while a dialog stands over the window,
 // its keys are dropped. The code ends where it belongs: the engineer's page, the manager's page
 // or the sale.
-class TScanRouter : public QObject {
+class TScanRouter : public QObject, public TInputStage {
     Q_OBJECT
 public:
     // What a scanned code is: -2 the engineer's code, 0 no member of staff, else a member of
@@ -31,17 +33,15 @@ public:
     // keyboard again afterwards, whatever the code did.
     void endScan();
 
+    // The keys of the window, in the kiosk's input before any other part.
+    bool input(QObject* watched, QEvent* event) override;
+
 signals:
     void engineerScanned();
     void managerScanned();
     void productScanned(const QString& code);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool forwardToScanBuffer(QWidget* target, QEvent* event);
-
     QWidget* fWindow;
     UserOfCode fUserOfCode;
     QLineEdit* ebScanBuffer = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/wg_Colours.h"
 #include "ui/wg_Fonts.h"
 #include "ui/wg_KeypadNavigation.h"
+#include "ui/wg_ScreenSpeech.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ QHBoxLayout* Centred(std::initializer_list<QWidget*> widgets, int spacing) {
 
 TfraPayment::TfraPayment(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsMOP"));
+    setAccessibleDescription(QStringLiteral("Choose how to pay"));
+    MarkSpokenPage(*this);
 
     auto* lbHeading = new QLabel(QStringLiteral("Select Method of Payment"), this);
     lbHeading->setObjectName(QStringLiteral("lbMOPHeading"));

@@ -5,9 +5,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/uAssistance.h"
+#include "app/uSpeech.h"
 #include "ui/AdvDialogs.h"
+#include "ui/wg_AccessModes.h"
 #include "ui/wg_Fonts.h"
 #include "ui/wg_KeypadNavigation.h"
+#include "ui/wg_ScreenSpeech.h"
+#include "ui/wg_Tone.h"
 
 namespace {
 
@@ -117,7 +122,7 @@ void ShowControlledProduct(int limit, QWidget* parent) {
     TfmInfoBox box(parent);
     box.setRestriction(rsControlled, limit);
     box.setCaption(QStringLiteral("Controlled Product"));
-    box.setProperty("speechError", true);
+    MarkSpeechError(box);
     box.setMessage(QStringLiteral("Only %1 product(s) allowed per sale\r\n\r\n"
                                   "Please put the product aside and continue with your scanning")
                        .arg(limit));
@@ -129,7 +134,7 @@ void ShowTimeRestricted(QWidget* parent) {
     TfmInfoBox box(parent);
     box.setRestriction(rsTime, 0);
     box.setCaption(QStringLiteral("Time Restricted Product"));
-    box.setProperty("speechError", true);
+    MarkSpeechError(box);
     box.setMessage(
         QStringLiteral("This product cannot be sold at this time\r\n\r\n"
                        "Please put the product aside and continue with your scanning"));
@@ -140,7 +145,7 @@ void ShowTimeRestricted(QWidget* parent) {
 void ShowStoppedItem(const QString& text, QWidget* parent) {
     TfmInfoBox box(parent);
     box.setCaption(QStringLiteral("Item Stopped"));
-    box.setProperty("speechError", true);
+    MarkSpeechError(box);
     box.setMessage(text);
     box.setButtons(true, false);
     box.exec();
@@ -175,10 +180,28 @@ void ShowAssistanceCalled(QWidget* parent) {
     box.exec();
 }
 
+void CallForHelp(const QString& dataFolder, QWidget* parent) {
+    const TAssistanceConfig config = LoadAssistanceConfig(dataFolder);
+    CallAssistance(config);
+    if (config.tone) SoundCallTone();
+    ShowAssistanceCalled(parent);
+}
+
 bool AskYesNo(const QString& question, QWidget* parent) {
     TfmInfoBox box(parent);
     box.setMessage(question);
     box.setButtons(true, true);
     box.setOkCaption(QStringLiteral("Yes"));
     return box.exec() == mrOk;
+}
+
+bool AskYesNoOrHear(const QString& question, const QString& hearCaption,
+                    const std::function<QString()>& spokenDetail, QWidget* parent) {
+    if (!TAccessModes::instance().speech()) return AskYesNo(question, parent);
+    const QStringList captions{QStringLiteral("&Yes"), QStringLiteral("&No"), hearCaption};
+    for (;;) {
+        const int answer = ShowChoice(question, captions);
+        if (answer != 2) return answer == 0;
+        TSpeaker::instance().say(spokenDetail());
+    }
 }

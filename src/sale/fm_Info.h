@@ -67,5 +67,11 @@ TAgeCheck ConfirmAge(int age, fb::Query& q, const TEngineerCodes& codes = TEngin
 // "Help is on its way": a customer has called for help; OK closes the box.
 inline const QString AssistanceCalledText = QStringLiteral("Help is on its way");
 void ShowAssistanceCalled(QWidget* parent = nullptr);
+// A customer's call for help: the shop's command of dataFolder's settings, the call tone when
+// set, and "Help is on its way".
+void CallForHelp(const QString& dataFolder, QWidget* parent = nullptr);
 // A question answered with "Yes" or "No"; true on "Yes".
 bool AskYesNo(const QString& question, QWidget* parent = nullptr);
+// The same; with speech on, a third key (hearCaption) says spokenDetail() and asks again.
+bool AskYesNoOrHear(const QString& question, const QString& hearCaption,
+                    const std::function<QString()>& spokenDetail, QWidget* parent = nullptr);

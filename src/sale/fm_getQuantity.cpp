@@ -14,6 +14,7 @@
 #include "ui/AdvDialogs.h"
 #include "ui/wg_Fonts.h"
 #include "ui/wg_KeypadNavigation.h"
+#include "ui/wg_ScanPoint.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const QString TfmGetQuantity::RefusedText =
 
 TfmGetQuantity::TfmGetQuantity(QWidget* parent) : TfmBaseDialog(parent) {
     setObjectName(QStringLiteral("fmGetQuantity"));
+    MarkHandsOnScans(*this);
     setHeaderCaption(QStringLiteral("Quantity Needed"));
     QWidget* client = clientArea();
     const int width = ClientSize.width();

@@ -6,9 +6,10 @@ class QLabel;
 class QPushButton;
 class TfraKeyboard;
 
-// "How many do you have?": a quantity from the keypad, "+" and "-", or typed (or scanned) into
-// the dialog's scan buffer, whose Enter confirms it as OK does. A quantity out of range or not
-// a number keeps the dialog open and says so.
+// "How many do you have?": a quantity from the keypad, "+" and "-", or typed into the dialog's
+// scan buffer, whose Enter confirms it as OK does. A quantity out of range or not a number
+// keeps the dialog open and says so. A product scanned meanwhile closes the dialog and is sold
+// instead (MarkHandsOnScans).
 class TfmGetQuantity : public TfmBaseDialog {
     Q_OBJECT
 public:

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/uSpeech.h"
 #include "ui/fm_mainArt.h"
 #include "ui/wg_Colours.h"
 #include "ui/wg_Fonts.h"
 #include "ui/wg_LargeText.h"
 #include "ui/wg_ResImage.h"
+#include "ui/wg_ScreenSpeech.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ QString ShownCaption(const QString& caption) {
 
 TfraDefault::TfraDefault(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsDefault"));
+    setAccessibleDescription(DefaultText);
+    MarkSpokenPage(*this);
 
     pnScannedProduct = new QFrame(this);
     pnScannedProduct->setObjectName(QStringLiteral("pnScannedProduct"));
@@ -135,6 +139,7 @@ void TfraDefault::showNotFound() {
     lbScannedQty->hide();
     imScannedProduct->clear();
     pnScannedProductGlyph->hide();
+    TSpeaker::instance().say(NotFoundText, TSpeechKind::Error);
 }
 
 void TfraDefault::hideProduct() {

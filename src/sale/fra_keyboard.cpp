@@ -67,7 +67,6 @@ QPushButton* TfraKeyboard::addKey(QGridLayout* grid, const QString& caption, int
                                   int column) {
     auto* key = new QPushButton(caption, grid->parentWidget());
     key->setObjectName(QStringLiteral("key_") + caption);
-    key->setProperty("Tag", tag);
     MakeKeypadKey(key);
     key->setAutoDefault(false);
     key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

@@ -9,6 +9,7 @@
 #include "ui/wg_Fonts.h"
 #include "ui/wg_KeypadNavigation.h"
 #include "ui/wg_LargeText.h"
+#include "ui/wg_ScreenSpeech.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ TfraTile* MakeTile(const char* name, const char* caption, const QColor& colour,
 
 TfraManager::TfraManager(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsManager"));
+    setAccessibleDescription(QStringLiteral("Manager page"));
+    MarkSpokenPage(*this);
 
     auto* title = new QLabel(QStringLiteral("Manager"), this);
     title->setObjectName(QStringLiteral("lbManagerTitle"));

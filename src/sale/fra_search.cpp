@@ -16,6 +16,7 @@
 #include "ui/wg_Colours.h"
 #include "ui/wg_Fonts.h"
 #include "ui/wg_KeypadNavigation.h"
+#include "ui/wg_ScreenSpeech.h"
 
 namespace {
 
@@ -114,6 +115,9 @@ void TItemKeyPanel::buildKeysInView() {
 TfraSearch::TfraSearch(TSearch& search, const QString& resFolder, QWidget* parent)
     : QWidget(parent), fSearch(search), fProducts(search.products()), fResFolder(resFolder) {
     setObjectName(QStringLiteral("tsFind"));
+    setAccessibleDescription(QStringLiteral(
+        "Find a product: choose a group and then a product, or type the product's name"));
+    MarkSpokenPage(*this);
 
     sbItemKeys = new QScrollArea(this);
     sbItemKeys->setObjectName(QStringLiteral("sbItemKeys"));

@@ -14,6 +14,7 @@
 #include "ui/wg_Colours.h"
 #include "ui/wg_Fonts.h"
 #include "ui/wg_KeypadNavigation.h"
+#include "ui/wg_ScreenSpeech.h"
 
 namespace {
 
@@ -26,10 +27,9 @@ const QColor Teal(0, 128, 128);
 const QColor ConfirmGreen(0x2e, 0x9d, 0x4a);
 const QColor BackAmber(0xe0, 0x8a, 0x1e);
 
-QPushButton* MakeChoice(const QString& name, const QString& caption, int tag, QWidget* parent) {
+QPushButton* MakeChoice(const QString& name, const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setProperty("Tag", tag);
     button->setFixedSize(ChoiceSize);
     button->setFont(KioskFont(KioskFace::Tahoma, 16, true));
     MakeKeypadKey(button);
@@ -66,6 +66,8 @@ QWidget* MakeSheet(const QString& name, QWidget* parent) {
 
 TfraTopup::TfraTopup(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsTopup"));
+    setAccessibleDescription(QStringLiteral("Mobile top-ups: choose your network"));
+    MarkSpokenPage(*this);
 
     pnTopupHeader = new QLabel(this);
     pnTopupHeader->setObjectName(QStringLiteral("pnTopupHeader"));
@@ -115,7 +117,7 @@ QWidget* TfraTopup::buildProviderSheet() {
         {"VODAFONE", tpVodafone}, {"THREE", tpThree}, {"TESCO", tpTescoMobile}};
     for (const auto& [caption, provider] : providers) {
         QPushButton* button = MakeChoice(QStringLiteral("cmProvider") + QString::number(provider),
-                                         QString::fromLatin1(caption), provider, sheet);
+                                         QString::fromLatin1(caption), sheet);
         connect(button, &QPushButton::clicked, this,
                 [this, provider] { cmTopupProviderClick(provider); });
         row->addWidget(button);
@@ -136,8 +138,8 @@ QWidget* TfraTopup::buildDenominationSheet() {
     const int values[] = {10, 20, 30, 40, 50};
     for (int i = 0; i < 5; ++i) {
         const int denon = values[i];
-        QPushButton* button = MakeChoice(QStringLiteral("cmDenon") + QString::number(denon),
-                                         DenonText(denon), denon, sheet);
+        QPushButton* button =
+            MakeChoice(QStringLiteral("cmDenon") + QString::number(denon), DenonText(denon), sheet);
         connect(button, &QPushButton::clicked, this,
                 [this, denon] { pnTopupDenominationClick(denon); });
         grid->addWidget(button, i / 3, i % 3);

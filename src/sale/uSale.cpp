@@ -99,21 +99,19 @@ TSaleItem ProductItem(int sid, const QString& barcode, double quantity, const QS
     return item;
 }
 
-TAddResult TSale::AddProductToSale(int& salesId, int& previousSalesId, int sid,
-                                   const QString& barcode, double quantity, const QString& caption,
-                                   TSaleView& view) {
-    return AddItem(salesId, previousSalesId, ProductItem(sid, barcode, quantity, caption), view);
+TAddResult TSale::AddProductToSale(int sid, const QString& barcode, double quantity,
+                                   const QString& caption, TSaleView& view) {
+    return AddItem(ProductItem(sid, barcode, quantity, caption), view);
 }
 
-TAddResult TSale::AddItem(int& salesId, int& previousSalesId, const TSaleItem& item,
-                          TSaleView& view) {
+TAddResult TSale::AddItem(const TSaleItem& item, TSaleView& view) {
     view.hideScannedProduct();
     if (item.stop) {
-        Stop(salesId, item, view);
+        Stop(salesId_, item, view);
         return {};
     }
     const TRestrictionResult restriction =
-        CheckSalesRestrictions(q1_, item.sid, salesId, item.quantity, now());
+        CheckSalesRestrictions(q1_, item.sid, salesId_, item.quantity, now());
     std::optional<TAgeCheckRecord> ageCheck;
     switch (restriction.type) {
         case rsControlled:
@@ -123,25 +121,25 @@ TAddResult TSale::AddItem(int& salesId, int& previousSalesId, const TSaleItem& i
             view.showTimeRestricted();
             return {};
         case rsAge:
-            ageCheck = CheckAge(salesId, item.sid, restriction.value, view);
+            ageCheck = CheckAge(salesId_, item.sid, restriction.value, view);
             if (!ageCheck) return {};
             break;
         case rsNone:
             break;
     }
 
-    if (salesId < 1) {
-        salesId = int(CreateSale());
-        previousSalesId = salesId;
+    if (salesId_ < 1) {
+        salesId_ = int(CreateSale());
+        previousSalesId_ = salesId_;
     }
     if (ageCheck) {
-        ageCheck->salesId = salesId;
+        ageCheck->salesId = salesId_;
         ages_.Record(*ageCheck);
     }
     const QString code = item.barcode.isEmpty() ? FirstBarcode(item.sid) : item.barcode;
     TProductInfo product = ReadProduct(item.sid);
     if (item.unitPrice) product.sp = *item.unitPrice;
-    InsertLine(salesId, product, code, item.quantity);
+    InsertLine(salesId_, product, code, item.quantity);
 
     TAddResult result;
     result.added = true;
@@ -324,10 +322,10 @@ void TSale::VoidSale(qint64 salesId) {
     q1_.execSQL();
 }
 
-void TSale::VoidTransaction(int& salesId, int& previousSalesId) {
-    VoidSale(salesId);
-    salesId = -1;
-    previousSalesId = -1;
+void TSale::VoidTransaction() {
+    VoidSale(salesId_);
+    salesId_ = -1;
+    previousSalesId_ = -1;
 }
 
 qint64 TSale::LookupBarcode(const QString& text, QString& description) {

@@ -99,16 +99,25 @@ public:
     // reads Clock::instance() at each use.
     explicit TSale(fb::Connection& conx, const Clock* clock = nullptr);
 
+    // The sale on screen (-1: none) and the one before it, which Recall brings back. The
+    // header is written on the first accepted item.
+    int salesId() const { return salesId_; }
+    int previousSalesId() const { return previousSalesId_; }
+    // No sale on screen; the one before stays to be recalled.
+    void clear() { salesId_ = -1; }
+    // The sale before is on screen again.
+    void recallPrevious() { salesId_ = previousSalesId_; }
+    void forgetPrevious() { previousSalesId_ = -1; }
+
     // The whole of adding a product: restriction check (refusals shown through view, nothing
-    // written), the header on the first accepted item (sets salesId and previousSalesId),
-    // the line. The caller then shows result.panel, refreshes and shows tsDefault.
-    // Database errors propagate.
-    TAddResult AddProductToSale(int& salesId, int& previousSalesId, int sid, const QString& barcode,
-                                double quantity, const QString& caption, TSaleView& view);
+    // written), the header on the first accepted item, the line. The caller then shows
+    // result.panel and refreshes. Database errors propagate.
+    TAddResult AddProductToSale(int sid, const QString& barcode, double quantity,
+                                const QString& caption, TSaleView& view);
     // The same for an item as a scan reads it. An age check is asked once per sale: a product
     // of the same or a lower age is sold on the standing confirmation. Every check, asked or
     // not, leaves a record (TBL_AGE_CHECKS).
-    TAddResult AddItem(int& salesId, int& previousSalesId, const TSaleItem& item, TSaleView& view);
+    TAddResult AddItem(const TSaleItem& item, TSaleView& view);
 
     // A new header (GUID, SALE_START = now, SALE_END null); returns its SALES_ID.
     qint64 CreateSale();
@@ -130,8 +139,9 @@ public:
     void VoidLine(qint64 salesLineId);
     // Voids the header (SALE_END = now, STATUS 20); the lines keep their status.
     void VoidSale(qint64 salesId);
-    // VoidSale, then both ids become -1, so a later recall brings nothing back.
-    void VoidTransaction(int& salesId, int& previousSalesId);
+    // VoidSale of the sale on screen, then both ids become -1, so a later recall brings
+    // nothing back.
+    void VoidTransaction();
 
     // The product of a scanned code (spaces removed here; text that is not a 64-bit decimal
     // number is looked up as 0): its SID and DESCRIPTION, or -1 when nothing matches or the
@@ -168,4 +178,6 @@ private:
     const Clock* clock_;
     TAgeChecks ages_;
     TStops stops_;
+    int salesId_ = -1;
+    int previousSalesId_ = -1;
 };

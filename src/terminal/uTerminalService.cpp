@@ -6,17 +6,14 @@
 #include <unistd.h>
 
 #include "app/uClock.h"
+#include "app/uEventWait.h"
 #include "app/uStopSignals.h"
 #include "terminal/uTerminalConnection.h"
 #include "terminal/uTerminalPayment.h"
-#include "terminal/uWait.h"
 
 using namespace TerminalProtocol;
 
 namespace {
-
-// How often a waiting payment lets the other requests in.
-constexpr int kServeStepMs = 20;
 
 const QString kStoppedText = QStringLiteral("The terminal stopped before the payment was decided");
 
@@ -204,7 +201,7 @@ QString TTerminalService::nextTransactionId() {
 }
 
 void TTerminalService::waitDuringPayment(int ms) {
-    WaitProcessingEvents(ms, kServeStepMs);
+    WaitOnEventLoop(ms);
     if (stopping_ || StopRequested()) throw TPaymentCutShort(kStoppedText.toStdString());
     if (running_->decided) throw TPaymentCutShort("The payment was aborted");
 }

@@ -22,6 +22,7 @@
 #include "ui/wg_Fonts.h"
 #include "ui/wg_KeypadNavigation.h"
 #include "ui/wg_LargeText.h"
+#include "ui/wg_ScreenSpeech.h"
 #include "ui/wg_Window.h"
 
 namespace {
@@ -174,7 +175,7 @@ TMessageForm::TMessageForm(const QString& message, const QStringList& captions, 
     setFixedSize(fLayout.client);
     buildPanels();
     buildIcon(iconKind);
-    setProperty("speechError", iconKind == miError);
+    if (iconKind == miError) MarkSpeechError(*this);
     buildLabel();
     buildButtons(captions);
     CentreOnScreen(*this);

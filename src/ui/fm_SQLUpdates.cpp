@@ -63,7 +63,6 @@ TfmSQLUpdates::TfmSQLUpdates(Tdm& dm, QWidget* parent) : TfmBaseDialog(parent), 
     cmProceed->setGeometry(16, 0, 129, 61);
     cmCancel = footerButton(QStringLiteral("Close"), "cmCancel", pnl_footer);
     cmCancel->setGeometry(ClientSize.width() - 16 - 129, 0, 129, 61);
-    cmCancel->setProperty("tag", 0);
 
     connect(cmProceed, &QPushButton::clicked, this, &TfmSQLUpdates::cmProceedClick);
     connect(cmCancel, &QPushButton::clicked, this, &TfmSQLUpdates::cmCancelClick);
@@ -87,7 +86,7 @@ void TfmSQLUpdates::SetVersion(int current, int latest, int count) {
 }
 
 void TfmSQLUpdates::cmCancelClick() {
-    done(cmCancel->property("tag").toInt() == 1 ? QDialog::Accepted : 2);
+    done(fUpdated ? QDialog::Accepted : 2);
 }
 
 void TfmSQLUpdates::repaintNow() {
@@ -120,5 +119,5 @@ void TfmSQLUpdates::cmProceedClick() {
     });
     RunSQLUpdates(fDm.conx, fDm.conxA, fDm.qA, fCurrentVer, fUpdateCount, view);
     cmCancel->setText(QStringLiteral("Continue"));
-    cmCancel->setProperty("tag", 1);
+    fUpdated = true;
 }

@@ -34,4 +34,5 @@ private:
     void repaintNow();
 
     Tdm& fDm;
+    bool fUpdated = false;  // the updates ran: Close became Continue
 };

@@ -1,10 +1,10 @@
 #include "ui/wg_AccessModes.h"
 
+#include "app/uApplicationOwned.h"
 #include "app/uSpeech.h"
 
 TAccessModes& TAccessModes::instance() {
-    static TAccessModes modes;
-    return modes;
+    return ApplicationOwned<TAccessModes>();
 }
 
 void TAccessModes::setSpeech(bool on) {

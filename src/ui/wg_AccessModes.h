@@ -4,7 +4,8 @@
 
 // The customer's accessible modes: the kiosk speaks, and its text is large on a high-contrast
 // palette. A customer switches each on with a key on the screen or on the keypad; both end with
-// the sale, so the next customer finds the kiosk as it always is.
+// the sale, so the next customer finds the kiosk as it always is. The application object owns
+// the one set of modes (instance()).
 class TAccessModes : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +31,9 @@ signals:
     void largeTextChanged(bool on);
 
 private:
-    TAccessModes() = default;
+    explicit TAccessModes(QObject* parent) : QObject(parent) {}
+    template <class T>
+    friend T& ApplicationOwned();
 
     bool fSpeech = false;
     bool fLargeText = false;

@@ -1,16 +1,10 @@
 #include "ui/wg_BusyScope.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
-#include "app/uStopSignals.h"
+#include "app/uEventWait.h"
 
 namespace {
-
-// How often a wait looks at the stop flag, which a signal handler sets without waking the
-// event loop.
-constexpr int StopPollMs = 20;
 
 int gDepth = 0;
 
@@ -41,18 +35,7 @@ bool TBusyScope::active() {
 }
 
 void TBusyScope::wait(int ms) {
-    if (ms <= 0 || StopRequested()) return;
-    QEventLoop loop;
-    QTimer done;
-    done.setSingleShot(true);
-    QObject::connect(&done, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer stopPoll;
-    QObject::connect(&stopPoll, &QTimer::timeout, &loop, [&loop] {
-        if (StopRequested()) loop.quit();
-    });
-    done.start(ms);
-    stopPoll.start(StopPollMs);
-    loop.exec();
+    WaitOnEventLoop(ms);
 }
 
 void TBusyScope::keepAlive() {

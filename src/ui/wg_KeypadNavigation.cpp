@@ -132,13 +132,13 @@ QWidgetList KeypadKeys(const QWidget* window) {
 // ---- TKeypadNavigator --------------------------------------------------------------------
 
 TKeypadNavigator::TKeypadNavigator(QObject* parent) : QObject(parent) {
-    qApp->installEventFilter(this);
+    TKioskInput::join(TKioskInput::Stage::Keypad, *this);
     connect(qApp, &QApplication::focusChanged, this, &TKeypadNavigator::focusChanged);
     focusChanged(nullptr, QApplication::focusWidget());
 }
 
 TKeypadNavigator::~TKeypadNavigator() {
-    qApp->removeEventFilter(this);
+    TKioskInput::leave(*this);
 }
 
 // The ring of window stands around its focus widget when that is a key, else it hides. A
@@ -159,7 +159,7 @@ void TKeypadNavigator::focusChanged(QWidget* old, QWidget* now) {
     if (now) showRing(now->window());
 }
 
-bool TKeypadNavigator::eventFilter(QObject* watched, QEvent* event) {
+bool TKeypadNavigator::input(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -206,7 +206,7 @@ bool TKeypadNavigator::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 // Once for each touch: a touch that its widget leaves goes on to the parents, past this
@@ -220,9 +220,12 @@ void TKeypadNavigator::touched(QWidget* widget, const QMouseEvent* touch) {
     TSpeaker::instance().interrupt();
 }
 
+// A code stops the speech with its first character; the rest of it would only stop it again.
 bool TKeypadNavigator::keyPress(QWidget* target, QKeyEvent* key) {
     const int code = key->key();
-    if (code != Qt::Key_F4 && code != Qt::Key_F5) TSpeaker::instance().interrupt();
+    const auto* buffer = IsScanBuffer(target) ? static_cast<QLineEdit*>(target) : nullptr;
+    const bool codeGoesOn = buffer && !buffer->text().isEmpty() && IsScanCharacter(*key);
+    if (code != Qt::Key_F4 && code != Qt::Key_F5 && !codeGoesOn) TSpeaker::instance().interrupt();
     if (functionKey(code)) return true;
     QWidget* window = target->window();
     if (code == Qt::Key_Tab || code == Qt::Key_Backtab) {
@@ -242,18 +245,8 @@ bool TKeypadNavigator::keyPress(QWidget* target, QKeyEvent* key) {
         escape(window);
         return true;
     }
-    if (!IsKeypadKey(target)) return false;
-    QLineEdit* buffer = ScanBufferOf(window);
-    if (IsEnterKey(*key)) {
-        if (!buffer || buffer->text().isEmpty()) {
-            Activate(target);
-            return true;
-        }
-    } else if (!buffer || !IsScanCharacter(*key)) {
-        return false;
-    }
-    // A scan under way: the character goes to the buffer, the focus stays on the key.
-    SendToScanBuffer(*buffer, *key);
+    if (!IsKeypadKey(target) || !IsEnterKey(*key)) return false;
+    Activate(target);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidgetList>
 
+#include "ui/ui_KioskInput.h"
+
 class QKeyEvent;
 class QLineEdit;
 class QMouseEvent;
@@ -30,20 +32,18 @@ QWidgetList KeypadKeys(const QWidget* window);
 // presses the window's escape key (a dialog without one is rejected), F1 calls for assistance,
 // F2 and F3 switch speech and large text, F4 repeats the last spoken text and F5 pauses it.
 //
-// While a key holds the focus, the scanner's characters go to the window's scan buffer
-// without moving the focus; Enter ends the scan when the buffer holds text. Any key or touch
-// of the customer, F4 and F5 aside, first stops the speech. The focused key carries a ring.
+// The scanner's characters never reach it: the kiosk's input hands it only the keys no scan
+// took. Any key or touch of the customer, F4 and F5 aside, first stops the speech. The focused
+// key carries a ring.
 //
-// One navigator serves the application; it installs itself as an application event filter
-// for as long as it lives.
-class TKeypadNavigator : public QObject {
+// One navigator serves the application, the last stage of the kiosk's input while it lives.
+class TKeypadNavigator : public QObject, public TInputStage {
     Q_OBJECT
 public:
     explicit TKeypadNavigator(QObject* parent = nullptr);
     ~TKeypadNavigator() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool input(QObject* watched, QEvent* event) override;
 
 private:
     void touched(QWidget* widget, const QMouseEvent* touch);

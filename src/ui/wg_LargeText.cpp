@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/uApplicationOwned.h"
 #include "ui/wg_AccessModes.h"
 #include "ui/wg_Palettes.h"
 #include "ui/wg_Style.h"
@@ -61,12 +62,11 @@ int ShownSize(const QFont& font) {
 }  // namespace
 
 TLargeText& TLargeText::instance() {
-    static TLargeText* look = new TLargeText;  // lives as long as the application's widgets
-    return *look;
+    return ApplicationOwned<TLargeText>();
 }
 
-TLargeText::TLargeText() {
-    qApp->installEventFilter(this);
+TLargeText::TLargeText(QObject* parent) : QObject(parent) {
+    TKioskInput::join(TKioskInput::Stage::Look, *this);
     connect(&TAccessModes::instance(), &TAccessModes::largeTextChanged, this, &TLargeText::apply);
     if (TAccessModes::instance().largeText()) apply(true);
 }
@@ -237,7 +237,11 @@ void TLargeText::unfit(QWidget& widget) {
     }
 }
 
-bool TLargeText::eventFilter(QObject* watched, QEvent* event) {
+TLargeText::~TLargeText() {
+    TKioskInput::leave(*this);
+}
+
+bool TLargeText::input(QObject* watched, QEvent* event) {
     if (!fOn || fChanging || !watched->isWidgetType()) return false;
     const QEvent::Type type = event->type();
     if (type != QEvent::Show && type != QEvent::FontChange && type != QEvent::StyleChange &&

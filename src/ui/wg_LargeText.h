@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QString>
 
+#include "ui/ui_KioskInput.h"
+
 class QAbstractButton;
 class QLabel;
 class QWidget;
@@ -17,14 +19,17 @@ class QWidget;
 // enlarged when the mode comes on, or when the widget is first shown while it is on
 // (dialogs opened later, item keys built as they scroll into view), and the standard font is
 // kept on the widget to go back to. A widget's own style sheet gives way to the high-contrast
-// one while the mode is on.
-class TLargeText : public QObject {
+// one while the mode is on. The application object owns the one look (instance()), a stage of
+// the kiosk's input.
+class TLargeText : public QObject, public TInputStage {
     Q_OBJECT
 public:
     static constexpr double Scale = 1.5;
 
-    // Installs the mode's look on the application (once) and returns it.
     static TLargeText& instance();
+    ~TLargeText() override;
+
+    bool input(QObject* watched, QEvent* event) override;
 
     bool on() const { return fOn; }
 
@@ -46,11 +51,10 @@ signals:
     // pictures that make room for captions).
     void applied(bool on);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    TLargeText();
+    explicit TLargeText(QObject* parent);
+    template <class T>
+    friend T& ApplicationOwned();
     void apply(bool on);
     static void takeOwnSheet(QWidget& widget);
     void enlarge(QWidget& widget, const QFont& standard);

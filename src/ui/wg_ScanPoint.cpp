@@ -4,9 +4,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/wg_KeypadNavigation.h"
+
 namespace {
 
 const char* const ScanPointProperty = "kioskScanPoint";
+const char* const HandsOnScansProperty = "kioskHandsOnScans";
 constexpr QChar GroupSeparator(0x1d);
 
 // Puts the group separator into its buffer, where the line edit's own key handling would drop
@@ -81,4 +84,22 @@ void SendToScanBuffer(QLineEdit& buffer, const QKeyEvent& key) {
     QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
                    key.count());
     QCoreApplication::sendEvent(&buffer, &copy);
+}
+
+bool TypedIntoScanBuffer(QLineEdit& buffer, QWidget& target, const QKeyEvent& key) {
+    if (&target == &buffer || TakesTypedText(target)) return false;
+    if (!IsEnterKey(key) && !IsScanCharacter(key)) return false;
+    const bool atKey = IsKeypadKey(&target);
+    if (atKey && IsEnterKey(key) && buffer.text().isEmpty()) return false;
+    if (!atKey) buffer.setFocus(Qt::OtherFocusReason);
+    SendToScanBuffer(buffer, key);
+    return true;
+}
+
+void MarkHandsOnScans(QWidget& dialog) {
+    dialog.setProperty(HandsOnScansProperty, true);
+}
+
+bool HandsOnScans(const QWidget& window) {
+    return window.property(HandsOnScansProperty).toBool();
 }

@@ -27,3 +27,13 @@ bool IsGroupSeparatorKey(const QKeyEvent& key);
 bool IsEnterKey(const QKeyEvent& key);
 // Hands a copy of key to buffer, where the focus may not be.
 void SendToScanBuffer(QLineEdit& buffer, const QKeyEvent& key);
+// A key aimed at target in the window of buffer: a code typed while a key holds the focus goes
+// to the buffer and the key keeps the focus, so the customer's place stays; typed at anything
+// else that takes no text, it goes to the buffer with the focus. Enter ends the code; at a key
+// with no code under way it is the key's own. True when the key went to the buffer.
+bool TypedIntoScanBuffer(QLineEdit& buffer, QWidget& target, const QKeyEvent& key);
+
+// A dialog that asks a person to type (a quantity) and hands a scanner's burst on to the window
+// below as a scan.
+void MarkHandsOnScans(QWidget& dialog);
+bool HandsOnScans(const QWidget& window);

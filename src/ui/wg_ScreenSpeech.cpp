@@ -11,9 +11,13 @@
 
 #include "app/uSpeech.h"
 #include "app/uText.h"
+#include "ui/wg_AccessModes.h"
 #include "ui/wg_ScanPoint.h"
 
 namespace {
+
+const char* const SpeechErrorProperty = "kioskSpeechError";
+const char* const SpokenPageProperty = "kioskSpokenPage";
 
 // A button's accessible name is its caption unless it was given another.
 QString AccessibleName(QWidget* widget) {
@@ -64,18 +68,52 @@ QList<T*> InReadingOrder(QWidget* window) {
     return found;
 }
 
-bool IsSpeechError(const QWidget* widget) {
-    return widget->property("speechError").toBool();
+// The page the customer sees: the shown page of the active window, else of any window.
+QWidget* ShownPage() {
+    QWidgetList windows = QApplication::topLevelWidgets();
+    if (QWidget* active = QApplication::activeWindow()) windows.prepend(active);
+    for (QWidget* window : windows)
+        for (QWidget* page : window->findChildren<QWidget*>())
+            if (IsSpokenPage(*page) && page->isVisible()) return page;
+    return nullptr;
 }
 
 }  // namespace
 
+const QString TScreenSpeech::SpeechOnText = QStringLiteral(
+    "Speech on. Tab and the arrow keys move between the keys, Enter chooses, Escape goes back. "
+    "F4 repeats, F5 pauses, F1 calls for assistance.");
+
+void MarkSpeechError(QWidget& dialog) {
+    dialog.setProperty(SpeechErrorProperty, true);
+}
+
+bool IsSpeechError(const QWidget& dialog) {
+    return dialog.property(SpeechErrorProperty).toBool();
+}
+
+void MarkSpokenPage(QWidget& page) {
+    page.setProperty(SpokenPageProperty, true);
+}
+
+bool IsSpokenPage(const QWidget& widget) {
+    return widget.property(SpokenPageProperty).toBool();
+}
+
 TScreenSpeech::TScreenSpeech(QObject* parent) : QObject(parent) {
-    qApp->installEventFilter(this);
+    TKioskInput::join(TKioskInput::Stage::Reading, *this);
+    connect(&TAccessModes::instance(), &TAccessModes::speechChanged, this,
+            &TScreenSpeech::speechSwitched);
 }
 
 TScreenSpeech::~TScreenSpeech() {
-    qApp->removeEventFilter(this);
+    TKioskInput::leave(*this);
+}
+
+void TScreenSpeech::speechSwitched(bool on) {
+    if (!on) return;
+    TSpeaker::instance().say(SpeechOnText);
+    if (QWidget* page = ShownPage()) TSpeaker::instance().say(page->accessibleDescription());
 }
 
 QString TScreenSpeech::describe(QWidget* widget) {
@@ -105,18 +143,21 @@ QString TScreenSpeech::describeDialog(QWidget* dialog) {
 }
 
 // A widget's own focus event, not the application's focusChanged: a window embedded in the
-// scaled view is never the active window, and its focus changes reach no one else.
-bool TScreenSpeech::eventFilter(QObject* watched, QEvent* event) {
+// scaled view is never the active window, and its focus changes reach no one else. A page is
+// read when it comes into view, not when its window shows again.
+bool TScreenSpeech::input(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched->isWidgetType())
         focusChanged(static_cast<QWidget*>(watched));
-    if (event->type() == QEvent::Show && TSpeaker::instance().enabled()) {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog && dialog->isWindow() && !static_cast<QShowEvent*>(event)->spontaneous())
-            TSpeaker::instance().say(describeDialog(dialog), IsSpeechError(dialog)
-                                                                 ? TSpeechKind::Error
-                                                                 : TSpeechKind::Prompt);
-    }
-    return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::Show || !TSpeaker::instance().enabled() ||
+        !watched->isWidgetType() || static_cast<QShowEvent*>(event)->spontaneous())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (qobject_cast<QDialog*>(widget) && widget->isWindow())
+        TSpeaker::instance().say(describeDialog(widget),
+                                 IsSpeechError(*widget) ? TSpeechKind::Error : TSpeechKind::Prompt);
+    else if (IsSpokenPage(*widget) && widget->window()->isVisible())
+        TSpeaker::instance().say(widget->accessibleDescription());
+    return false;
 }
 
 // The hidden scan buffers hold the focus between keys; they are not announced.

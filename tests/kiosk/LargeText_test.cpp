@@ -188,7 +188,7 @@ protected:
                 {"search with a group open",
                  [this] {
                      screen().cmLookupClick();
-                     screen().WMItemKeyClick(10);
+                     itemKey(10);
                  }},
                 {"payment",
                  [this] {
@@ -305,7 +305,7 @@ QString Drawn(const QWidget& widget) {
 TEST_F(LargeTextTest, EveryTextGrowsByHalfAgainAndComesBackExactly) {
     scan(Crisps);
     screen().cmLookupClick();
-    screen().WMItemKeyClick(10);
+    itemKey(10);
     const auto fontsOf = [](QWidget& window) {
         std::map<QWidget*, QString> fonts;
         // Every text and list on the screen.

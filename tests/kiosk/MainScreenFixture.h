@@ -13,6 +13,7 @@
 #include "db/fbQuery.h"
 #include "kiosk/KioskInput.h"
 #include "kiosk/fm_main.h"
+#include "sale/fra_search.h"
 #include "support/TestDatabases.h"
 #include "ui/AdvDialogs.h"
 
@@ -86,6 +87,10 @@ protected:
     QString page() { return widget<QStackedWidget>("pcMain")->currentWidget()->objectName(); }
     bool shown(const QString& name) { return !widget(name)->isHidden(); }
     QWidget* focus() { return screen().focusWidget(); }
+
+    // A touched item key of the search page: a group key opens its products, a product key
+    // sells the product.
+    void itemKey(int tag) { widget<TfraSearch>("tsFind")->WMItemKeyClick(tag); }
 
     // A scan at the kiosk's scan point: the code's keys and Enter, into the window.
     void scan(const QString& code) { TypeCode(&screen(), code); }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "app/uSpeech.h"
 #include "kiosk/KioskInput.h"
@@ -40,25 +41,31 @@ protected:
     TSpeechRecorder spoken;
 };
 
+// Each change is said once, in the order it happens: a page as it comes into view (not again
+// when it is shown while already in view), a line as it is added, an error as one.
 TEST_F(SpeechScreenTest, ThePageTheLinesAndTheAmountDueAreSpokenAsTheyChange) {
     speechOn();
-    EXPECT_TRUE(said().first().startsWith("Speech on."));
-    EXPECT_EQ(said().last(), "Scan a product or use the buttons below");
+    EXPECT_EQ(said(), (QStringList{TScreenSpeech::SpeechOnText,
+                                   "Scan a product or use the buttons below"}));
 
-    spoken.clear();
-    scan(Crisps);
-    EXPECT_TRUE(said().contains("Crisps Salt & Vinegar, quantity 1, 1.50. Sub-total 1.50, 1 item."))
-        << said().join(" | ").toStdString();
-    scan(Cola);
-    EXPECT_TRUE(said().contains("Cola 500ml, quantity 1, 1.25. Sub-total 2.75, 2 items."));
-
-    spoken.clear();
-    scan("4006381333931");
-    EXPECT_EQ(said().first(), "Error. Barcode Not Found");
-
-    spoken.clear();
-    Touch(widget("cmFinishAndPay"));
-    EXPECT_EQ(said(), (QStringList{"Choose how to pay", "Amount due 2.75."}));
+    const auto after = [this](const std::function<void()>& step) {
+        spoken.clear();
+        step();
+        return said();
+    };
+    EXPECT_EQ(after([this] { scan(Crisps); }),
+              QStringList{"Crisps Salt & Vinegar, quantity 1, 1.50. Sub-total 1.50, 1 item."});
+    EXPECT_EQ(after([this] { scan(Cola); }),
+              QStringList{"Cola 500ml, quantity 1, 1.25. Sub-total 2.75, 2 items."});
+    EXPECT_EQ(after([this] { scan("4006381333931"); }), QStringList{"Error. Barcode Not Found"});
+    EXPECT_EQ(after([this] { screen().cmLookupClick(); }),
+              QStringList{"Find a product: choose a group and then a product, or type the "
+                          "product's name"});
+    EXPECT_EQ(after([this] { scan(Crisps); }),
+              (QStringList{"Crisps Salt & Vinegar, quantity 1, 1.50. Sub-total 4.25, 3 items.",
+                           "Scan a product or use the buttons below"}));
+    EXPECT_EQ(after([this] { Touch(widget("cmFinishAndPay")); }),
+              (QStringList{"Choose how to pay", "Amount due 4.25."}));
 }
 
 TEST_F(SpeechScreenTest, BoxesAreSpokenWithTheirButtonsAndErrorsAsErrors) {

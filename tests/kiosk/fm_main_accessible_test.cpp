@@ -49,7 +49,7 @@ TEST_F(AccessibleTest, EveryPageNamesItsKeysAndLists) {
         {"tsFind",
          [&] {
              screen().cmLookupClick();
-             screen().WMItemKeyClick(11);  // a group's product keys
+             itemKey(11);  // a group's product keys
          }},
         {"tsMOP", [&] { screen().cmFinishAndPayClick(); }},
         {"tsManager", [&] { typeCode(Mary); }},

@@ -7,13 +7,15 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/uOperators.h"
 #include "kiosk/KioskInput.h"
 #include "kiosk/MainScreenFixture.h"
 #include "sale/fm_Info.h"
-#include "sale/uGlobalScanner.h"
+#include "sale/fm_getQuantity.h"
+#include "sale/fra_keyboard.h"
 #include "support/FixedClock.h"
 #include "ui/wg_Colours.h"
 
@@ -44,7 +46,6 @@ TEST_F(MainScreenTest, StartsIdleWithTheSiteFromTheSetupRow) {
     EXPECT_EQ(payButton()->text(), "Finish && Pay");
     EXPECT_TRUE(shown("cmTopups"));
     EXPECT_EQ(focus(), widget("ebScanBuffer"));
-    EXPECT_NE(GlobalScanner, nullptr);
 }
 
 // The scanner types into whatever holds the keyboard; the code must reach the scan buffer.
@@ -87,7 +88,13 @@ TEST_F(MainScreenTest, QuantityLineAndPictureOfAProductAddedByKey) {
     QImage picture(400, 200, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(dmMain->ResFolder + "crisps.png"));
-    screen().AddProductToSale(100, {}, 3, {});
+    ModalScript script;
+    script.on<TfmGetQuantity>([](TfmGetQuantity& dialog) {
+        Touch(dialog.fraKeyboard1->key("3"));
+        Touch(dialog.cmOK);
+    });
+    emit widget<TfraSearch>("tsFind")->productPicked(100, {});
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(text("lbScannedQty"), "3 @ 1.50 each");
     EXPECT_TRUE(shown("lbScannedQty"));
     const QLabel* image = widget<QLabel>("imScannedProduct");
@@ -95,6 +102,35 @@ TEST_F(MainScreenTest, QuantityLineAndPictureOfAProductAddedByKey) {
     EXPECT_LE(image->pixmap().width(), image->width());  // shrunk to the box, keeping its shape
     EXPECT_NEAR(image->pixmap().width(), 2 * image->pixmap().height(), 2);
     EXPECT_EQ(select("select BARCODE from TBL_SALES_LINES"), Crisps);
+}
+
+// A product scanned while the quantity dialog asks is no quantity: the dialog closes and the
+// scanned product is sold. Digits a person types there stay the quantity.
+TEST_F(MainScreenTest, AScanWhileTheQuantityDialogAsksSellsTheScannedProduct) {
+    struct Case {
+        QString typed;
+        const char* sold;
+    };
+    const Case cases[] = {{Cola, "Cola 500ml x1"}, {"2", "Crisps Salt & Vinegar x2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("delete from TBL_SALES_LINES");
+        screen().cmLookupClick();
+        ModalScript script;
+        script.on<TfmGetQuantity>([&c](TfmGetQuantity& dialog) {
+            QTest::keyClicks(dialog.focusWidget(), c.typed);
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        });
+        emit widget<TfraSearch>("tsFind")->productPicked(100, {});
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return select("select count(*) from TBL_SALES_LINES") == "1"; }, 5000));
+        EXPECT_EQ(select("select PRODUCT || ' x' || cast(SALES_QTY as integer) from "
+                         "TBL_SALES_LINES"),
+                  c.sold);
+        EXPECT_EQ(page(), "tsDefault");
+        EXPECT_EQ(focus(), widget("ebScanBuffer"));
+    }
 }
 
 TEST_F(MainScreenTest, ACodeWithSpacesFindsTheProductAndIsStoredWithout) {
@@ -191,7 +227,8 @@ TEST_F(MainScreenTest, VoidLineOnARowThatIsNoProductLineSaysSo) {
     }
 }
 
-// Answered No the sale stays as it is; answered Yes it ends void and there is nothing to recall.
+// Answered No the sale stays as it is and the manager page with it, for the staff's next step;
+// answered Yes it ends void, the screen is the next customer's and there is nothing to recall.
 TEST_F(MainScreenTest, VoidTransactionAsksThenEndsTheSaleOrKeepsIt) {
     struct Case {
         int answer;
@@ -199,10 +236,11 @@ TEST_F(MainScreenTest, VoidTransactionAsksThenEndsTheSaleOrKeepsIt) {
         const char* status;
         bool ended;
         const char* subTotal;
+        const char* page;
     };
     const Case cases[] = {
-        {No, 1, "0", false, "1.50"},
-        {Yes, 0, "20", true, "0.00"},  // the two crisps of the one sale
+        {No, 1, "0", false, "1.50", "tsManager"},
+        {Yes, 0, "20", true, "0.00", "tsDefault"},  // the two crisps of the one sale
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer == Yes ? "Yes" : "No");
@@ -212,7 +250,7 @@ TEST_F(MainScreenTest, VoidTransactionAsksThenEndsTheSaleOrKeepsIt) {
         answer(c.answer);
         Touch(widget("cmVoidTransaction"));
         EXPECT_EQ(messages, QStringList{"Void current transaction"});
-        EXPECT_EQ(page(), "tsDefault");
+        EXPECT_EQ(page(), c.page);
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(select("select STATUS from TBL_SALES_HEADERS"), c.status);
         EXPECT_EQ(select("select SALE_END from TBL_SALES_HEADERS") != "", c.ended);

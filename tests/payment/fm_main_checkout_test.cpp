@@ -76,7 +76,6 @@ TEST_F(CheckoutScreenTest, AWholeSaleIsPaidByCardAndTheKioskIsReadyAgain) {
 
     EXPECT_EQ(page(), "tsDefault");
     EXPECT_EQ(screen().salesID(), -1);
-    EXPECT_EQ(screen().previousSalesID(), sale);
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(payButton()->text(), "Finish && Pay");
     EXPECT_EQ(payments(), 1);
@@ -89,6 +88,8 @@ TEST_F(CheckoutScreenTest, AWholeSaleIsPaidByCardAndTheKioskIsReadyAgain) {
     ASSERT_EQ(jobs.size(), 2);  // the receipt and the card copy
     EXPECT_TRUE(jobs[0].startsWith(QStringLiteral("Card-copy-%1-").arg(sale)));
     EXPECT_TRUE(jobs[1].startsWith(QStringLiteral("Receipt-%1-").arg(sale)));
+    screen().cmRecallLastTAClick();  // the paid sale is the one to recall
+    EXPECT_EQ(screen().salesID(), sale);
 }
 
 TEST_F(CheckoutScreenTest, ADeclinedCardStaysOnThePaymentPageUntilCancelled) {

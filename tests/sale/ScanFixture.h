@@ -58,7 +58,7 @@ protected:
     std::optional<Line> sell(const QString& code) {
         const std::optional<TSaleItem> item = sale.ScanBarcode(code);
         if (!item) return std::nullopt;
-        if (!sale.AddItem(salesId, previousSalesId, *item, view).added) return std::nullopt;
+        if (!sale.AddItem(*item, view).added) return std::nullopt;
         q.close();
         q.setSQL(
             "select first 1 SID, SALES_QTY, SALES_AMT, BARCODE from TBL_SALES_LINES"
@@ -75,8 +75,6 @@ protected:
     fb::Query q{db.kiosk()};
     TSale sale{db.kiosk()};
     QuietView view;
-    int salesId = -1;
-    int previousSalesId = -1;
 };
 
 }  // namespace scanfixture

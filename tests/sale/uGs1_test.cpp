@@ -204,7 +204,7 @@ TEST_F(Gs1ScanTest, AUseByDateStopsTheProductFromTheDayAfter) {
     // The stop is recorded with its product, batch and sale: the sale the earlier scans opened.
     EXPECT_EQ(stops(),
               u"%1,40,09501101020917,B7,USE_BY,2024-04-01 | "
-              "%1,40,09501101020917,B7,USE_BY,2024-03-01"_s.arg(salesId));
+              "%1,40,09501101020917,B7,USE_BY,2024-03-01"_s.arg(sale.salesId()));
 }
 
 TEST_F(Gs1ScanTest, ABestBeforeDateStopsOnlyWhenTheEngineerPageSaysSo) {
@@ -257,7 +257,7 @@ TEST_F(Gs1ScanTest, ARecallStopsItsBatchOrEveryCodeThatCarriesOne) {
 TEST_F(Gs1ScanTest, AStopBeforeAnySaleOpensNone) {
     recall(u"09501101020917"_s, u"LOT7"_s);
     EXPECT_FALSE(sell(u"]d2010950110102091710LOT7"_s));
-    EXPECT_EQ(salesId, -1);
+    EXPECT_EQ(sale.salesId(), -1);
     EXPECT_EQ(stops(), u"0,40,09501101020917,LOT7,RECALL,2024-03-06"_s);
 }
 

@@ -72,7 +72,7 @@ protected:
         return n;
     }
     TAddResult add(int sid, const QString& barcode, double qty, const QString& caption = {}) {
-        return sale.AddProductToSale(salesId, previousSalesId, sid, barcode, qty, caption, view);
+        return sale.AddProductToSale(sid, barcode, qty, caption, view);
     }
 
     FixedClockGuard clock{QDateTime(QDate(2024, 3, 4), QTime(12, 34, 56, 5))};
@@ -80,8 +80,6 @@ protected:
     fb::Query q{db.kiosk()};
     TSale sale{db.kiosk()};
     FakeView view;
-    int salesId = -1;
-    int previousSalesId = -1;
 };
 
 TEST_F(SaleTest, FirstAcceptedItemCreatesTheOneHeader) {
@@ -97,11 +95,11 @@ TEST_F(SaleTest, FirstAcceptedItemCreatesTheOneHeader) {
     EXPECT_EQ(second.panel.glyph, "");
 
     ASSERT_EQ(count("select count(*) from TBL_SALES_HEADERS"), 1);
-    EXPECT_GT(salesId, 0);
-    EXPECT_EQ(previousSalesId, salesId);
+    EXPECT_GT(sale.salesId(), 0);
+    EXPECT_EQ(sale.previousSalesId(), sale.salesId());
     q.setSQL("select * from TBL_SALES_HEADERS");
     q.open();
-    EXPECT_EQ(q.field("SALES_ID").toInt(), salesId);
+    EXPECT_EQ(q.field("SALES_ID").toInt(), sale.salesId());
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(q.field("GUID").toString()).hasMatch());
     EXPECT_EQ(q.field("SALE_START").toDateTime(), clock.clock().now());  // milliseconds kept
     EXPECT_TRUE(q.field("SALE_END").isNull());
@@ -109,7 +107,7 @@ TEST_F(SaleTest, FirstAcceptedItemCreatesTheOneHeader) {
     q.setSQL("select * from TBL_SALES_LINES order by SALES_LINE_ID");
     q.open();
     ASSERT_EQ(q.recordCount(), 2);
-    EXPECT_EQ(q.field("SALES_ID").toInt(), salesId);
+    EXPECT_EQ(q.field("SALES_ID").toInt(), sale.salesId());
     EXPECT_EQ(q.field("DEPT_ID").toInt(), 1);
     EXPECT_EQ(q.field("SKU").toInt(), 555);
     EXPECT_EQ(q.field("PRODUCT").toString(), "Crisps Salt & Vinegar");
@@ -130,8 +128,8 @@ TEST_F(SaleTest, RefusedItemWritesNothing) {
     EXPECT_FALSE(add(102, "", 1).added);
     EXPECT_FALSE(add(100, "", 2).added);
     EXPECT_EQ(view.calls, QStringList({"hide", "age 18", "hide", "controlled 1"}));
-    EXPECT_EQ(salesId, -1);
-    EXPECT_EQ(previousSalesId, -1);
+    EXPECT_EQ(sale.salesId(), -1);
+    EXPECT_EQ(sale.previousSalesId(), -1);
     EXPECT_EQ(count("select count(*) from TBL_SALES_HEADERS"), 0);
     EXPECT_EQ(count("select count(*) from TBL_SALES_LINES"), 0);
 
@@ -156,7 +154,7 @@ TEST_F(SaleTest, AgeChecksAreRecordedWithTheStaffMemberAndTheTime) {
     view.ageConfirmed = true;
     view.staff = 8;
     EXPECT_TRUE(add(102, "", 1).added);
-    const int firstSale = salesId;
+    const int firstSale = sale.salesId();
     EXPECT_TRUE(add(104, "", 1).added);  // on the standing confirmation
     EXPECT_TRUE(add(106, "", 1).added);
     view.answer = TAgeCheck{TAgeOutcome::Abandoned, 0};
@@ -166,7 +164,7 @@ TEST_F(SaleTest, AgeChecksAreRecordedWithTheStaffMemberAndTheTime) {
     EXPECT_TRUE(add(105, "", 1).added);
     EXPECT_EQ(view.calls.filter("age"), QStringList({"age 18", "age 18", "age 21", "age 21"}));
 
-    salesId = -1;  // the next customer is asked afresh
+    sale.clear();  // the next customer is asked afresh
     EXPECT_TRUE(add(104, "", 1).added);
     EXPECT_EQ(view.calls.filter("age").size(), 5);
 
@@ -198,12 +196,12 @@ TEST_F(SaleTest, ListAndTotalsFollowTheLiveLines) {
     add(100, "", 1);
     sale.VoidLine(count("select min(SALES_LINE_ID) from TBL_SALES_LINES"));
 
-    const TSaleTotals totals = sale.ReadTotals(salesId);
+    const TSaleTotals totals = sale.ReadTotals(sale.salesId());
     EXPECT_EQ(totals.subTotalText, "7.50");
     EXPECT_EQ(totals.itemCount, 4);
 
     TMemTable cdsTX;
-    sale.LoadLines(salesId, cdsTX, [](int sid) { return sid == 100 ? "*" : ""; });
+    sale.LoadLines(sale.salesId(), cdsTX, [](int sid) { return sid == 100 ? "*" : ""; });
     ASSERT_EQ(cdsTX.rowCount(), 2);
     EXPECT_EQ(cdsTX.fields(), SaleLineFields());
     int longRow = cdsTX.value(0, "SID").toInt() == 101 ? 0 : 1;
@@ -220,13 +218,13 @@ TEST_F(SaleTest, PromotionHitsFollowAnEmptyRow) {
     const QString hit = QStringLiteral(
         "insert into TBL_PROMO_HITS (SALES_ID, PROMO_ID, HIT_NUMBER, ORIGINAL_VALUE, "
         "DISCOUNTED_VALUE) values (%1, 1, %2, %3, %4)");
-    exec(hit.arg(salesId).arg(1).arg(1.5).arg(1.0));
-    exec(hit.arg(salesId).arg(1).arg(1.5).arg(1.0));
-    exec(hit.arg(salesId).arg(2).arg(1.0).arg(0.75));
+    exec(hit.arg(sale.salesId()).arg(1).arg(1.5).arg(1.0));
+    exec(hit.arg(sale.salesId()).arg(1).arg(1.5).arg(1.0));
+    exec(hit.arg(sale.salesId()).arg(2).arg(1.0).arg(0.75));
 
     TMemTable cdsTX;
     int markerCalls = 0;
-    sale.LoadLines(salesId, cdsTX, [&](int) {
+    sale.LoadLines(sale.salesId(), cdsTX, [&](int) {
         ++markerCalls;
         return QString("*");
     });
@@ -243,7 +241,7 @@ TEST_F(SaleTest, PromotionHitsFollowAnEmptyRow) {
     }
     std::sort(amounts.begin(), amounts.end());
     EXPECT_EQ(amounts, QList<double>({-1.0, -0.25}));
-    EXPECT_EQ(sale.ReadTotals(salesId).subTotalText, "1.75");
+    EXPECT_EQ(sale.ReadTotals(sale.salesId()).subTotalText, "1.75");
 }
 
 TEST_F(SaleTest, ProductWithoutRowStillGetsALine) {
@@ -265,11 +263,11 @@ TEST_F(SaleTest, VoidedSaleCannotBeRecalled) {
     EXPECT_EQ(count("select count(*) from TBL_SALES_LINES where STATUS = 20"), 0);
 
     clock.clock().advance(61005);
-    const int voided = salesId;
-    sale.VoidTransaction(salesId, previousSalesId);
+    const int voided = sale.salesId();
+    sale.VoidTransaction();
 
-    EXPECT_EQ(salesId, -1);
-    EXPECT_EQ(previousSalesId, -1);
+    EXPECT_EQ(sale.salesId(), -1);
+    EXPECT_EQ(sale.previousSalesId(), -1);
     q.setSQL("select * from TBL_SALES_HEADERS");
     q.open();
     EXPECT_EQ(q.field("STATUS").toInt(), 20);
@@ -279,11 +277,11 @@ TEST_F(SaleTest, VoidedSaleCannotBeRecalled) {
                         .arg(voided)),
               1);
 
-    salesId = previousSalesId;  // Recall Last Transaction
+    sale.recallPrevious();  // Recall Last Transaction
     TMemTable cdsTX;
-    sale.LoadLines(salesId, cdsTX);
+    sale.LoadLines(sale.salesId(), cdsTX);
     EXPECT_EQ(cdsTX.rowCount(), 0);
-    const TSaleTotals totals = sale.ReadTotals(salesId);
+    const TSaleTotals totals = sale.ReadTotals(sale.salesId());
     EXPECT_EQ(totals.subTotalText, "0.00");
     EXPECT_EQ(totals.itemCount, 0);
 }

@@ -1,3 +1,0 @@
-#include "sale/uGlobalScanner.h"
-
-TGlobalScanner* GlobalScanner = nullptr;
