@@ -82,7 +82,10 @@ TTerminalPayment::TTerminalPayment(const TPinPadConfig& config, TPinPadDeviceFac
                                    std::function<void(int ms)> wait,
                                    std::function<void(const QString&)> prompt)
     : simulator_(config, std::move(openDevice),
+                 // The pad shows a prompt as it comes, before the wait, so an abort that
+                 // arrives meanwhile finds it on the customer's display already.
                  [this](int ms) {
+                     pollPrompt();
                      wait_(ms);
                      pollPrompt();
                  }),
