@@ -8,7 +8,7 @@
 
 #include "KioskInput.h"
 #include "kiosk/fm_main.h"
-#include "ui/wg_Style.h"
+#include "ui/ui_Style.h"
 
 namespace bench {
 

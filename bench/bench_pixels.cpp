@@ -14,9 +14,9 @@
 #include "BenchScreen.h"
 #include "app/uSpeech.h"
 #include "kiosk/fm_main.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_ScreenSpeech.h"
-#include "ui/wg_Voice.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_ScreenSpeech.h"
+#include "ui/ui_Voice.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/uCode128.h"
 #include "payment/fm_receipt.h"
-#include "ui/wg_Fonts.h"
+#include "ui/ui_Fonts.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "ui/ui_BusyScope.h"
+#include "ui/ui_Fonts.h"
 #include "ui/wg_ActivityIndicator.h"
-#include "ui/wg_BusyScope.h"
-#include "ui/wg_Fonts.h"
 
 namespace {
 

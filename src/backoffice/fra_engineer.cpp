@@ -22,11 +22,11 @@
 #include "payment/uTestMode.h"
 #include "ui/AdvDialogs.h"
 #include "ui/fra_tile.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_KioskApplication.h"
-#include "ui/wg_ScreenSpeech.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_KioskApplication.h"
+#include "ui/ui_ScreenSpeech.h"
 
 namespace {
 

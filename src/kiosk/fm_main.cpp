@@ -28,9 +28,9 @@
 #include "sale/wg_TestModeBand.h"
 #include "ui/AdvDialogs.h"
 #include "ui/fm_splash.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_BusyScope.h"
-#include "ui/wg_Colours.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_BusyScope.h"
+#include "ui/ui_Colours.h"
 
 namespace {
 

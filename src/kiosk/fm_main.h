@@ -9,16 +9,16 @@
 #include "app/uSiteDetails.h"
 #include "backoffice/uDayEnd.h"
 #include "kiosk/fra_bars.h"
-#include "kiosk/wg_SaleOnScreen.h"
-#include "kiosk/wg_ScanRouter.h"
-#include "payment/wg_CardPayments.h"
+#include "kiosk/ui_SaleOnScreen.h"
+#include "kiosk/ui_ScanRouter.h"
+#include "payment/ui_CardPayments.h"
 #include "promo/uPromotions.h"
 #include "sale/fm_Info.h"
 #include "sale/fra_default.h"
 #include "sale/fra_search.h"
 #include "sale/uSale.h"
 #include "sale/uSearch.h"
-#include "ui/wg_Window.h"
+#include "ui/ui_Window.h"
 
 class QStackedWidget;
 class Tdm;

@@ -6,11 +6,11 @@
 #include <iterator>
 
 #include "ui/fm_mainArt.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_LargeText.h"
-#include "ui/wg_Palettes.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_LargeText.h"
+#include "ui/ui_Palettes.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include "ui/AdvDialogs.h"
 #include "ui/fm_SQLUpdates.h"
 #include "ui/fm_splash.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_KioskApplication.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_KioskApplication.h"
+#include "ui/ui_ScreenSpeech.h"
+#include "ui/ui_Style.h"
+#include "ui/ui_Voice.h"
+#include "ui/ui_Window.h"
 #include "ui/wg_ScaledHost.h"
-#include "ui/wg_ScreenSpeech.h"
-#include "ui/wg_Style.h"
-#include "ui/wg_Voice.h"
-#include "ui/wg_Window.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "payment/uPinPadSimulator.h"
 #include "payment/uTerminalClient.h"
 #include "payment/wg_PinPad.h"
-#include "ui/wg_AccessModes.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_BusyScope.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_Window.h"
 #include "ui/wg_ActivityIndicator.h"
-#include "ui/wg_BusyScope.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_Window.h"
 
 namespace {
 

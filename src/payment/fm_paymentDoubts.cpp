@@ -13,8 +13,8 @@
 #include "payment/uPaymentDoubts.h"
 #include "payment/uSettlement.h"
 #include "ui/AdvDialogs.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_Window.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_Window.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/uFiles.h"
 #include "payment/uPaymentJournal.h"
 #include "ui/AdvDialogs.h"
-#include "ui/wg_Fonts.h"
+#include "ui/ui_Fonts.h"
 
 namespace {
 

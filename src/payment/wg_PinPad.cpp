@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
 
 namespace {
 

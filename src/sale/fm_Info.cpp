@@ -8,11 +8,11 @@
 #include "app/uAssistance.h"
 #include "app/uSpeech.h"
 #include "ui/AdvDialogs.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_ScreenSpeech.h"
-#include "ui/wg_Tone.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_ScreenSpeech.h"
+#include "ui/ui_Tone.h"
 
 namespace {
 

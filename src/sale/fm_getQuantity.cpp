@@ -12,9 +12,9 @@
 #include "sale/fra_keyboard.h"
 #include "sale/uSearch.h"
 #include "ui/AdvDialogs.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_ScanPoint.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_ScanPoint.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "app/uSpeech.h"
 #include "ui/fm_mainArt.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_LargeText.h"
-#include "ui/wg_ResImage.h"
-#include "ui/wg_ScreenSpeech.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_LargeText.h"
+#include "ui/ui_ResImage.h"
+#include "ui/ui_ScreenSpeech.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "app/uText.h"
 #include "sale/fra_default.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_LargeText.h"
-#include "ui/wg_ResImage.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_LargeText.h"
+#include "ui/ui_ResImage.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "ui/fra_tile.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_LargeText.h"
-#include "ui/wg_ScreenSpeech.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_LargeText.h"
+#include "ui/ui_ScreenSpeech.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "sale/fra_itemkey.h"
 #include "sale/fra_keyboard.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_ScreenSpeech.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_ScreenSpeech.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "ui/AdvDialogs.h"
 #include "ui/fm_mainArt.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_ScreenSpeech.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_ScreenSpeech.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "app/uText.h"
 #include "ui/fm_mainArt.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_LargeText.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_LargeText.h"
 
 namespace {
 

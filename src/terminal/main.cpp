@@ -13,8 +13,8 @@
 #include "terminal/uTerminalConfig.h"
 #include "terminal/uTerminalJournal.h"
 #include "terminal/uTerminalService.h"
-#include "terminal/wg_TerminalPad.h"
-#include "ui/wg_Window.h"
+#include "terminal/ui_TerminalPad.h"
+#include "ui/ui_Window.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <optional>
 
 #include "app/uText.h"
-#include "ui/wg_BusyScope.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
-#include "ui/wg_LargeText.h"
-#include "ui/wg_ScreenSpeech.h"
-#include "ui/wg_Window.h"
+#include "ui/ui_BusyScope.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_LargeText.h"
+#include "ui/ui_ScreenSpeech.h"
+#include "ui/ui_Window.h"
 
 namespace {
 

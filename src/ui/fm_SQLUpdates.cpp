@@ -9,8 +9,8 @@
 #include "app/dm_main.h"
 #include "app/uSQLUpdates.h"
 #include "ui/AdvDialogs.h"
-#include "ui/wg_BusyScope.h"
-#include "ui/wg_Fonts.h"
+#include "ui/ui_BusyScope.h"
+#include "ui/ui_Fonts.h"
 
 namespace {
 

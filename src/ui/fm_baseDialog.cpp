@@ -6,11 +6,11 @@
 #include <QPushButton>
 
 #include "app/uGlobals.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_LargeText.h"
-#include "ui/wg_ScanPoint.h"
-#include "ui/wg_Window.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_LargeText.h"
+#include "ui/ui_ScanPoint.h"
+#include "ui/ui_Window.h"
 
 namespace {
 

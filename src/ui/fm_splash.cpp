@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "ui/wg_BusyScope.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_SplashArtwork.h"
-#include "ui/wg_Window.h"
+#include "ui/ui_BusyScope.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_SplashArtwork.h"
+#include "ui/ui_Window.h"
 
 namespace {
 

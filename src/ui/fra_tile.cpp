@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "ui/wg_AccessibleKeys.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_KeypadNavigation.h"
+#include "ui/ui_AccessibleKeys.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_KeypadNavigation.h"
 
 TClickPanel::TClickPanel(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
-#include "ui/wg_BusyScope.h"
-#include "ui/wg_ScanPoint.h"
+#include "ui/ui_BusyScope.h"
+#include "ui/ui_ScanPoint.h"
 
 namespace {
 

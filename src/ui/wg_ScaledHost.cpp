@@ -7,7 +7,7 @@
 #include <QResizeEvent>
 #include <QWidget>
 
-#include "ui/wg_Window.h"
+#include "ui/ui_Window.h"
 
 TScaledHost::TScaledHost(QWidget& content, const QSize& design)
     : scene_(new QGraphicsScene(this)), content_(content), design_(design) {

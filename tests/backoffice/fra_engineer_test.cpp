@@ -19,8 +19,8 @@
 #include "support/FixedClock.h"
 #include "ui/fm_baseDialog.h"
 #include "ui/fra_tile.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_KioskApplication.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_KioskApplication.h"
 
 namespace {
 

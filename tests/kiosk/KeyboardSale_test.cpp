@@ -11,8 +11,8 @@
 #include "sale/fm_getQuantity.h"
 #include "sale/fra_itemkey.h"
 #include "ui/AdvDialogs.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_ScreenSpeech.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_ScreenSpeech.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "kiosk/MainScreenFixture.h"
 #include "sale/fra_itemkey.h"
+#include "ui/ui_KeypadNavigation.h"
 #include "ui/wg_FocusRing.h"
-#include "ui/wg_KeypadNavigation.h"
 
 // The main screen driven from a keyboard alone: the keypad navigator is installed as the
 // program installs it, and keys go where the window system sends them, to the focus widget of

@@ -23,10 +23,10 @@
 #include "sale/fm_getQuantity.h"
 #include "support/FixedClock.h"
 #include "ui/AdvDialogs.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_Colours.h"
-#include "ui/wg_LargeText.h"
-#include "ui/wg_Style.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_Colours.h"
+#include "ui/ui_LargeText.h"
+#include "ui/ui_Style.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QFont& font, std::ostream* out) {

@@ -13,9 +13,9 @@
 #include "payment/fm_ccPayment.h"
 #include "sale/fm_Info.h"
 #include "support/LogReader.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_ScreenSpeech.h"
-#include "ui/wg_Tone.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_ScreenSpeech.h"
+#include "ui/ui_Tone.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "sale/fm_getQuantity.h"
 #include "sale/fra_keyboard.h"
 #include "support/FixedClock.h"
-#include "ui/wg_Colours.h"
+#include "ui/ui_Colours.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "support/CageSession.h"
 #include "support/KioskProcess.h"
 #include "support/VirtualDisplay.h"
-#include "ui/wg_Window.h"
+#include "ui/ui_Window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "kiosk/KioskInput.h"
 #include "payment/PaymentFixture.h"
 #include "payment/wg_PinPad.h"
+#include "ui/ui_BusyScope.h"
 #include "ui/wg_ActivityIndicator.h"
-#include "ui/wg_BusyScope.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "ui/wg_Fonts.h"
+#include "ui/ui_Fonts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/wg_LargeText.h"
+#include "ui/ui_LargeText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/uApplicationOwned.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_Palettes.h"
-#include "ui/wg_Style.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_Palettes.h"
+#include "ui/ui_Style.h"
 
 namespace {
 

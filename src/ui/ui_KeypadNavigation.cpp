@@ -1,4 +1,4 @@
-#include "ui/wg_KeypadNavigation.h"
+#include "ui/ui_KeypadNavigation.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,9 +14,9 @@
 
 #include "app/uSpeech.h"
 #include "ui/fra_tile.h"
-#include "ui/wg_AccessModes.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_ScanPoint.h"
 #include "ui/wg_FocusRing.h"
-#include "ui/wg_ScanPoint.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ui/wg_AccessibleKeys.h"
+#include "ui/ui_AccessibleKeys.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
 
 #include "ui/fra_tile.h"
-#include "ui/wg_KeypadNavigation.h"
+#include "ui/ui_KeypadNavigation.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "payment/uTerminalClient.h"
 #include "terminal/uTerminalService.h"
-#include "terminal/wg_TerminalPad.h"
+#include "terminal/ui_TerminalPad.h"
 
 namespace {
 

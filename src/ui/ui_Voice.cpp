@@ -1,4 +1,4 @@
-#include "ui/wg_Voice.h"
+#include "ui/ui_Voice.h"
 
 #include <QEventLoop>
 #include <QTextToSpeech>

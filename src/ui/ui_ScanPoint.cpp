@@ -1,10 +1,10 @@
-#include "ui/wg_ScanPoint.h"
+#include "ui/ui_ScanPoint.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "ui/wg_KeypadNavigation.h"
+#include "ui/ui_KeypadNavigation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/wg_Window.h"
+#include "ui/ui_Window.h"
 
 #include <private/qhighdpiscaling_p.h>
 #include <QGraphicsProxyWidget>

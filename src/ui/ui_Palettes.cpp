@@ -1,4 +1,4 @@
-#include "ui/wg_Palettes.h"
+#include "ui/ui_Palettes.h"
 
 QPalette StandardPalette() {
     QPalette palette;

@@ -1,4 +1,4 @@
-#include "ui/wg_Colours.h"
+#include "ui/ui_Colours.h"
 #include <QWidget>
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/wg_KioskApplication.h"
+#include "ui/ui_KioskApplication.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "payment/wg_CardPayments.h"
+#include "payment/ui_CardPayments.h"
 
 #include <QPointer>
 #include <optional>
@@ -13,7 +13,7 @@
 #include "payment/uCheckout.h"
 #include "payment/uPaymentDoubts.h"
 #include "payment/uPaymentJournal.h"
-#include "ui/wg_BusyScope.h"
+#include "ui/ui_BusyScope.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/wg_BusyScope.h"
+#include "ui/ui_BusyScope.h"
 
 #include <gtest/gtest.h>
 

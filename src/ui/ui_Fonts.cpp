@@ -1,4 +1,4 @@
-#include "ui/wg_Fonts.h"
+#include "ui/ui_Fonts.h"
 
 QString KioskFamily(KioskFace face) {
     switch (face) {

@@ -1,11 +1,11 @@
-#include "ui/wg_Style.h"
+#include "ui/ui_Style.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPalette>
 #include <QStyleFactory>
 
-#include "ui/wg_Palettes.h"
+#include "ui/ui_Palettes.h"
 
 // Resources compiled into a static library are only linked in when something names them.
 static void InitKioskResources() {

@@ -1,4 +1,4 @@
-#include "ui/wg_AccessModes.h"
+#include "ui/ui_AccessModes.h"
 
 #include "app/uApplicationOwned.h"
 #include "app/uSpeech.h"

@@ -1,4 +1,4 @@
-#include "ui/wg_SplashArtwork.h"
+#include "ui/ui_SplashArtwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "kiosk/wg_ScanRouter.h"
+#include "kiosk/ui_ScanRouter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <QScopeGuard>
 
 #include "kiosk/fra_bars.h"
-#include "ui/wg_ScanPoint.h"
+#include "ui/ui_ScanPoint.h"
 
 // The buffer and its button stay enabled and focusable but sit behind the top bar and the
 // pages, where no one sees them.

@@ -1,4 +1,4 @@
-#include "ui/wg_KioskApplication.h"
+#include "ui/ui_KioskApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <stdexcept>
 
 #include "support/LogReader.h"
-#include "ui/wg_Fonts.h"
-#include "ui/wg_Style.h"
+#include "ui/ui_Fonts.h"
+#include "ui/ui_Style.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kiosk/wg_SaleOnScreen.h"
+#include "kiosk/ui_SaleOnScreen.h"
 
 #include <QLocale>
 

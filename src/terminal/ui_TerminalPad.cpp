@@ -1,4 +1,4 @@
-#include "terminal/wg_TerminalPad.h"
+#include "terminal/ui_TerminalPad.h"
 
 #include <QTimer>
 

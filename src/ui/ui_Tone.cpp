@@ -1,4 +1,4 @@
-#include "ui/wg_Tone.h"
+#include "ui/ui_Tone.h"
 
 #include <QAudioFormat>
 #include <QAudioSink>

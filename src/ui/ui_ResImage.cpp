@@ -1,4 +1,4 @@
-#include "ui/wg_ResImage.h"
+#include "ui/ui_ResImage.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/wg_ScreenSpeech.h"
+#include "ui/ui_ScreenSpeech.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -11,8 +11,8 @@
 
 #include "app/uSpeech.h"
 #include "app/uText.h"
-#include "ui/wg_AccessModes.h"
-#include "ui/wg_ScanPoint.h"
+#include "ui/ui_AccessModes.h"
+#include "ui/ui_ScanPoint.h"
 
 namespace {
 
