@@ -29,6 +29,7 @@
 #include "sale/fra_topup.h"
 #include "sale/fra_transaction.h"
 #include "sale/wg_TestModeBand.h"
+#include "shop/uKioskActivity.h"
 #include "ui/AdvDialogs.h"
 #include "ui/fm_splash.h"
 #include "ui/wg_AccessModes.h"
@@ -372,7 +373,8 @@ void TFmMain::cmMOPChipAndPINClick() {
 // customer, never on the payment page of a paid sale.
 void TFmMain::SalePaid() {
     try {
-        if (WantsReceipt()) PrintReceipt(fDm.conx, fOnScreen.id(), fDm.AppFolder, fDm.DataFolder);
+        if (ReceiptPrinterReady(fDm.conx) && WantsReceipt())
+            PrintReceipt(fDm.conx, fOnScreen.id(), fDm.AppFolder, fDm.DataFolder);
     } catch (...) {
         SaleEnded();
         resetToDefault();
@@ -406,6 +408,7 @@ void TFmMain::speechSwitched(bool on) {
 void TFmMain::cmAssistanceClick() {
     const TAssistanceConfig config = LoadAssistanceConfig(fDm.DataFolder);
     CallAssistance(config);
+    TKioskActivity::instance().assistanceCalled();
     if (config.tone) SoundCallTone();
     ShowAssistanceCalled(this);
     fScan->focus();
@@ -429,6 +432,7 @@ void TFmMain::LoadSiteDetails() {
     pnTop->setSiteName(fSetup.name + u' ');
     BrandingColour = fSetup.brandingColour;
     lbTestMode->setVisible(IsTestMode(fSetup.debug));
+    TKioskActivity::instance().setTestMode(IsTestMode(fSetup.debug));
 }
 
 // Applies waiting update files; true when any was applied. The window takes no input

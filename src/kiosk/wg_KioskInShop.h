@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class QWidget;
+class Tdm;
+class TShopLink;
+class TShopPresence;
+
+// The kiosk in its shop, when data/Shop.ini names a broker: what it does goes to the shop's
+// staff (TShopPresence over TMqttShopLink), and when staff answer the call the kiosk shows,
+// its customer reads and hears "A member of staff is on the way". Without a broker it does
+// nothing, and a Shop.ini it cannot read leaves the kiosk alone too (logged).
+class TKioskInShop : public QObject {
+    Q_OBJECT
+public:
+    TKioskInShop(Tdm& dm, QWidget& screen);
+    ~TKioskInShop() override;
+
+    bool linked() const { return fLink != nullptr; }
+
+private:
+    void showStaffOnTheWay();
+
+    QWidget& fScreen;
+    std::unique_ptr<TShopLink> fLink;
+    std::unique_ptr<TShopPresence> fPresence;
+    QPointer<QLabel> lbStaffOnTheWay;  // goes with the dialog it stood over
+};
+
+inline const QString StaffOnTheWayText = QStringLiteral("A member of staff is on the way");
