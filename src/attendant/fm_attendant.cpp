@@ -50,14 +50,23 @@ TFmAttendant::TFmAttendant(TShopFloor& floor, std::function<bool(const TShopCall
     top->addWidget(cmLargeText);
     layout->addLayout(top);
     auto* body = new QHBoxLayout;
+    // The tiles keep their own height, from the top; the column's spare height stays below.
+    auto* tiles = new QVBoxLayout;
     gdTiles = new QGridLayout;
-    body->addLayout(gdTiles, 3);
+    tiles->addLayout(gdTiles);
+    tiles->addStretch(1);
+    body->addLayout(tiles, 3);
     auto* calls = new QVBoxLayout;
     auto* lbCalls = new QLabel(QStringLiteral("Calls, longest waiting first"), this);
     calls->addWidget(lbCalls);
     lsCalls = new QListWidget(this);
     lsCalls->setObjectName(QStringLiteral("lsCalls"));
     lsCalls->setAccessibleName(lbCalls->text());
+    // Rows a finger can pick on a small touch screen.
+    QFont rows = lsCalls->font();
+    rows.setPointSizeF(rows.pointSizeF() * 1.4);
+    lsCalls->setFont(rows);
+    lsCalls->setSpacing(6);
     calls->addWidget(lsCalls, 1);
     cmAcknowledge = Key(QStringLiteral("cmAcknowledge"), QStringLiteral("On My Way"), this);
     calls->addWidget(cmAcknowledge);
@@ -84,12 +93,16 @@ void TFmAttendant::setConnected(bool connected) {
                                 : QStringLiteral("Not connected to the shop's broker"));
 }
 
+// Tiles stand in the order of the kiosks' names, whichever came on the broker first.
 TKioskTileView* TFmAttendant::tileOf(const QString& kiosk) {
     auto& tile = fTiles[kiosk];
-    if (!tile) {
-        const int index = int(fTiles.size()) - 1;
-        tile = new TKioskTileView(kiosk, this);
-        gdTiles->addWidget(tile, index / TileColumns, index % TileColumns);
+    if (tile) return tile;
+    tile = new TKioskTileView(kiosk, this);
+    int index = 0;
+    for (const auto& [name, placed] : fTiles) {
+        gdTiles->removeWidget(placed);
+        gdTiles->addWidget(placed, index / TileColumns, index % TileColumns);
+        ++index;
     }
     return tile;
 }

@@ -42,6 +42,8 @@ protected:
             std::make_unique<TShopMonitor>(broker.settingsFor("attendant", "station-pw"), floor);
         window = std::make_unique<TFmAttendant>(
             floor, [this](const TShopCall& call) { return monitor->acknowledge(call); });
+        QObject::connect(monitor.get(), &TShopMonitor::connectionChanged, window.get(),
+                         &TFmAttendant::setConnected);
         window->show();
         for (const char* name : {"k1", "k2", "k3"})
             kiosks.push_back(std::make_unique<TKioskOnBroker>(broker, name));
@@ -77,8 +79,10 @@ TEST_F(AttendantTest, CallsReachTheStationAndItsAnswerTheKiosk) {
     kiosks[0]->activity.saleShown(11, 2, 6.5);
     kiosks[0]->activity.assistanceCalled();
     ASSERT_TRUE(WaitFor([&] { return callRows().size() == 1; }, "k1's call"));
+    kiosks[1]->activity.saleShown(21, 4, 12.85);
     kiosks[1]->activity.ageCheckWaiting("Cider 500ml");
     ASSERT_TRUE(WaitFor([&] { return callRows().size() == 2; }, "k2's call"));
+    kiosks[2]->activity.saleShown(31, 3, 12.4);
     kiosks[2]->activity.paymentInDoubt(31, 12.4);
     ASSERT_TRUE(WaitFor([&] { return callRows().size() == 3; }, "k3's call"));
 
