@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     std::atexit(detachAtExit);
     if (stopSignals.requested() || dataModule.DBChecks() <= 0) {
         CloseSplash();
+        if (failure.reported()) ReportOutOfOrder(dataModule.DataFolder, failure.reason());
         dm = nullptr;
         return failure.exitStatus();
     }

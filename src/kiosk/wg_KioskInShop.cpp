@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int StaffOnTheWayMs = 8000;
+constexpr int OutOfOrderWaitMs = 3000;
 
 }  // namespace
 
@@ -39,6 +40,25 @@ TKioskInShop::TKioskInShop(Tdm& dm, QWidget& screen) : fScreen(screen) {
 }
 
 TKioskInShop::~TKioskInShop() = default;
+
+void ReportOutOfOrder(const QString& dataFolder, const QString& reason) noexcept {
+    try {
+        const TShopSettings settings = LoadShopSettings(dataFolder);
+        if (!settings.enabled()) return;
+        TKioskActivity activity;
+        activity.setOutOfOrder(reason);
+        TMqttShopLink link(settings, settings.site);
+        link.publishState(activity.state());
+        // The state goes out on connecting and stays as the link's last word when it ends.
+        if (!link.waitConnected(OutOfOrderWaitMs))
+            WriteLog(
+                QStringLiteral("The shop's broker could not be told the kiosk is out of order"), 0);
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("The shop's broker could not be told the kiosk is out of order: ") +
+                     QString::fromUtf8(e.what()),
+                 0);
+    }
+}
 
 // Over whatever the customer sees, a dialog too, and gone by itself: the answer never holds
 // the sale up.

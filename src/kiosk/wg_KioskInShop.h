@@ -31,4 +31,11 @@ private:
     QPointer<QLabel> lbStaffOnTheWay;  // goes with the dialog it stood over
 };
 
+// A start that failed (no database, the engine missing, the schema update refused): a kiosk with
+// a broker tells its shop it is out of order, and that stays on its state topic after the
+// program ends. The database cannot name the site here: the topics take Shop.ini's Site=, which
+// a shop sets so that this lands on the kiosk's own tile. Waits for the broker a few seconds at
+// most; never raises.
+void ReportOutOfOrder(const QString& dataFolder, const QString& reason) noexcept;
+
 inline const QString StaffOnTheWayText = QStringLiteral("A member of staff is on the way");

@@ -89,6 +89,11 @@ std::optional<int> TMqttClient::publish(const TMqttMessage& message) {
     return id;
 }
 
+bool TMqttClient::waitConnected(std::chrono::milliseconds time) {
+    std::unique_lock lock(fMutex);
+    return fWake.wait_for(lock, time, [this] { return fConnected.load(); });
+}
+
 void TMqttClient::setFinalMessage(TMqttMessage message) {
     const std::lock_guard lock(fMutex);
     fFinal = std::move(message);
@@ -132,13 +137,27 @@ void TMqttClient::goodbye() {
         const std::lock_guard lock(fMutex);
         final = fFinal;
     }
-    if (final)
-        mosquitto_publish(client, nullptr, final->topic.constData(), int(final->payload.size()),
-                          final->payload.constData(), final->qos, final->retain);
-    mosquitto_disconnect(client);
     const auto deadline = std::chrono::steady_clock::now() + GoodbyeTime;
-    while (mosquitto_loop(client, LoopMilliseconds, 1) == MOSQ_ERR_SUCCESS &&
-           std::chrono::steady_clock::now() < deadline) {
+    const auto turn = [&] {
+        return mosquitto_loop(client, LoopMilliseconds, 1) == MOSQ_ERR_SUCCESS &&
+               std::chrono::steady_clock::now() < deadline;
+    };
+    // The broker's confirmation of the last message is read before the socket closes: a socket
+    // closed on unread data ends in a reset, which loses the goodbye on the broker's side and
+    // has it send the last will after all.
+    if (final) {
+        int id = 0;
+        if (mosquitto_publish(client, &id, final->topic.constData(), int(final->payload.size()),
+                              final->payload.constData(), 1, final->retain) == MOSQ_ERR_SUCCESS) {
+            fFinalId = id;
+            while (!fFinalConfirmed && turn()) {
+            }
+        }
+    }
+    while (mosquitto_want_write(client) && turn()) {
+    }
+    mosquitto_disconnect(client);
+    while (turn()) {
     }
     fConnected = false;
 }
@@ -151,7 +170,11 @@ void TMqttClient::onConnect(mosquitto* client, void* self, int rc) {
     }
     for (const QString& topic : me->fSubscriptions)
         mosquitto_subscribe(client, nullptr, topic.toUtf8().constData(), 1);
-    me->fConnected = true;
+    {
+        const std::lock_guard lock(me->fMutex);
+        me->fConnected = true;
+    }
+    me->fWake.notify_all();
     if (me->fHandlers.connected) me->fHandlers.connected();
 }
 
@@ -172,5 +195,6 @@ void TMqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* mes
 
 void TMqttClient::onPublish(mosquitto*, void* self, int mid) {
     auto* me = static_cast<TMqttClient*>(self);
+    if (mid == me->fFinalId) me->fFinalConfirmed = true;
     if (me->fHandlers.published) me->fHandlers.published(mid);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -66,6 +67,9 @@ public:
     std::optional<int> publish(const TMqttMessage& message);
     void setFinalMessage(TMqttMessage message);
     bool connected() const { return fConnected; }
+    // Blocks until the client is connected or the time is up; true when connected. For a
+    // program on its way out only: it holds the caller's thread.
+    bool waitConnected(std::chrono::milliseconds time);
 
 private:
     void run(std::stop_token stop);
@@ -87,5 +91,7 @@ private:
     std::mutex fMutex;
     std::condition_variable_any fWake;
     std::optional<TMqttMessage> fFinal;
+    int fFinalId = -1;  // the final message's id, on the network thread
+    bool fFinalConfirmed = false;
     std::jthread fThread;  // last: stopped and joined before the members it uses go
 };

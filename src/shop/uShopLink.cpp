@@ -61,6 +61,10 @@ bool TMqttShopLink::connected() const {
     return fClient->connected();
 }
 
+bool TMqttShopLink::waitConnected(int milliseconds) {
+    return fClient->waitConnected(std::chrono::milliseconds(milliseconds));
+}
+
 void TMqttShopLink::publishState(const TKioskState& state) {
     const QByteArray json = KioskStateJson(state);
     // Under the lock, so a connection made meanwhile cannot publish an older state after it.
@@ -68,6 +72,11 @@ void TMqttShopLink::publishState(const TKioskState& state) {
     const std::lock_guard lock(fMutex);
     if (json == fState) return;
     fState = json;
+    // A kiosk out of order stays so after it ends, until someone mends it; any other ends
+    // offline.
+    const bool lasting = state.kind == TKioskStateKind::OutOfOrder;
+    fClient->setFinalMessage(
+        {fStateTopic.toUtf8(), lasting ? json : OfflineStateJson(), AtLeastOnce, true});
     fClient->publish({fStateTopic.toUtf8(), json, AtLeastOnce, true});
 }
 

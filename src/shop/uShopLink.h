@@ -46,6 +46,8 @@ public:
 
     QString stateTopic() const { return fStateTopic; }
     bool connected() const;
+    // Blocks until connected, for a program on its way out; true when connected.
+    bool waitConnected(int milliseconds);
 
 private:
     void onConnected();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "ShopWait.h"
 #include "kiosk/MainScreenFixture.h"
@@ -99,4 +100,28 @@ TEST_F(MainScreenFixture, AKioskWithoutABrokerStandsAlone) {
     QFile ini(dmMain->DataFolder + "Shop.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("\nBroker=\n"));
+}
+
+// A kiosk that cannot start tells its shop so; it stays out of order after the program ended.
+TEST(KioskOutOfOrder, AStartThatFailedStaysOutOfOrderAtTheStation) {
+    TTestBroker broker;
+    broker.addUser("till2", "till2-pw");
+    broker.addUser("attendant", "station-pw");
+    broker.start();
+    QTemporaryDir data;
+    QFile ini(data.filePath("Shop.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(QStringLiteral("[Shop]\nBroker=127.0.0.1:%1\nName=till2\nUser=till2\n"
+                             "Password=till2-pw\nSite=glenbeg\n")
+                  .arg(broker.port())
+                  .toUtf8());
+    ini.close();
+
+    ReportOutOfOrder(data.path(), "Cannot start: the kiosk database cannot be opened");
+    TShopFloor floor;
+    const TShopMonitor station(broker.settingsFor("attendant", "station-pw", "glenbeg"), floor);
+    ASSERT_TRUE(WaitFor([&] { return floor.kiosks().contains("till2"); }, "till2's state"));
+    const TKioskState state = floor.kiosks().at("till2").state;
+    EXPECT_EQ(state.kind, TKioskStateKind::OutOfOrder);
+    EXPECT_EQ(state.reason, "Cannot start: the kiosk database cannot be opened");
 }
