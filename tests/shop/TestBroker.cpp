@@ -1,6 +1,9 @@
 #include "TestBroker.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -78,6 +81,8 @@ void TTestBroker::addUser(const QString& user, const QString& password) {
 }
 
 void TTestBroker::start() {
+    // A test that crashes takes its broker with it.
+    fProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     fProcess.start(QStringLiteral("mosquitto"),
                    {QStringLiteral("-c"), fDir.filePath(QStringLiteral("mosquitto.conf"))});
     if (!fProcess.waitForStarted(5000)) throw std::runtime_error("mosquitto did not start");
