@@ -1,6 +1,9 @@
 #include "app/uServiceNotify.h"
 
+#include <QTimer>
 #include <QtGlobal>
+#include <algorithm>
+#include <memory>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,3 +24,21 @@ void NotifyServiceManager(const QByteArray& state) noexcept {
              reinterpret_cast<const sockaddr*>(&address), length);
     ::close(fd);
 }
+
+qint64 TServiceWatchdog::intervalMs() {
+    const QByteArray pid = qgetenv("WATCHDOG_PID");
+    if (!pid.isEmpty() && pid.toLongLong() != ::getpid()) return 0;
+    const qint64 usec = qgetenv("WATCHDOG_USEC").toLongLong();
+    return usec > 0 ? std::max<qint64>(usec / 1000, 1) : 0;
+}
+
+TServiceWatchdog::TServiceWatchdog() {
+    const qint64 interval = intervalMs();
+    if (interval == 0) return;
+    fTimer = std::make_unique<QTimer>();
+    QObject::connect(fTimer.get(), &QTimer::timeout, [] { NotifyServiceManager("WATCHDOG=1"); });
+    fTimer->start(int(std::max<qint64>(interval / 2, 1)));
+    NotifyServiceManager("WATCHDOG=1");
+}
+
+TServiceWatchdog::~TServiceWatchdog() = default;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "backoffice/uStopExport.h"
 #include "payment/uPaymentJournal.h"
 #include "payment/uTestMode.h"
+#include "shop/uKioskActivity.h"
 
 namespace {
 
@@ -198,6 +200,8 @@ void TDayEnd::Tick(bool atRest, const TMaintenanceView& view) {
     } catch (const std::exception& e) {
         // The kiosk carries on; the check comes again on a later tick.
         WriteLog(QStringLiteral("Day end: ") + QString::fromUtf8(e.what()), 0);
+        TKioskActivity::instance().faultOccurred(TKioskEventKind::DayEndFailed,
+                                                 QString::fromUtf8(e.what()));
     }
 }
 
@@ -219,6 +223,8 @@ void TDayEnd::DayEndCheck(const TMaintenanceView& view) {
     q.close();
     if (due) {
         // The screen comes back whatever happens: never left disabled after a failure.
+        TKioskActivity::instance().setMaintenance(true);
+        const auto over = qScopeGuard([] { TKioskActivity::instance().setMaintenance(false); });
         try {
             if (view.begin) view.begin();
             fHoldOff = DayEndHoldOffTicks;

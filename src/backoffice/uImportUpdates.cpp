@@ -14,6 +14,7 @@
 #include "backoffice/uImportAttempts.h"
 #include "backoffice/uUpdateFileReader.h"
 #include "backoffice/uUpdateFileWriter.h"
+#include "shop/uKioskActivity.h"
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +124,9 @@ ImportFileResult ApplyUpdateFile(fb::Transaction& unit, const ImportFolders& fol
         WriteLog(
             u"Update file %1 failed: %2 (%3)"_s.arg(fileName, result.reason, ArchiveNote(archived)),
             0);
+        TKioskActivity::instance().faultOccurred(
+            TKioskEventKind::UpdateFileFailed,
+            QFileInfo(fileName).fileName() + QStringLiteral(": ") + result.reason);
     }
     mark.clear();
     return result;

@@ -26,6 +26,7 @@
 #include "sale/fra_topup.h"
 #include "sale/fra_transaction.h"
 #include "sale/wg_TestModeBand.h"
+#include "shop/uKioskActivity.h"
 #include "ui/AdvDialogs.h"
 #include "ui/fm_splash.h"
 #include "ui/ui_AccessModes.h"
@@ -215,8 +216,6 @@ void TFmMain::paintBars() {
     pnl_trans->setBarColour(colour);
 }
 
-// ---- Pages and focus ---------------------------------------------------------------------
-
 void TFmMain::ShowPage(QWidget* page) {
     // However the payment page is left unpaid (Cancel Payment, another page, a staff card),
     // the sale is payable again.
@@ -286,8 +285,6 @@ void TFmMain::cmVoidTransactionClick() {
     if (fOnScreen.voidTransaction()) NextCustomer();
 }
 
-// ---- Other pages -------------------------------------------------------------------------
-
 void TFmMain::cmLookupClick() {
     ShowPage(tsFind);
     fSearch.products().OpenAll();
@@ -331,7 +328,8 @@ void TFmMain::SalePaid() {
     const int sale = fOnScreen.id();
     try {
         const auto spokenReceipt = [&] { return SpokenReceipt(BuildReceipt(fDm.conx, sale)); };
-        if (AskYesNoOrHear(ReceiptQuestion, QStringLiteral("&Hear Receipt"), spokenReceipt, this))
+        if (ReceiptPrinterReady(fDm.conx) &&
+            AskYesNoOrHear(ReceiptQuestion, QStringLiteral("&Hear Receipt"), spokenReceipt, this))
             PrintReceipt(fDm.conx, sale, fDm.AppFolder, fDm.DataFolder);
     } catch (...) {
         NextCustomer();
@@ -355,6 +353,7 @@ void TFmMain::LoadSiteDetails() {
     pnTop->setSiteName(fSetup.name + u' ');
     BrandingColour = fSetup.brandingColour;
     lbTestMode->setVisible(IsTestMode(fSetup.debug));
+    TKioskActivity::instance().setTestMode(IsTestMode(fSetup.debug));
 }
 
 // The window takes no input meanwhile, which costs the scan buffer its focus.

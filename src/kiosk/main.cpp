@@ -17,6 +17,7 @@
 #include "app/uStopSignals.h"
 #include "db/fbEngine.h"
 #include "kiosk/fm_main.h"
+#include "kiosk/ui_KioskInShop.h"
 #include "ui/AdvDialogs.h"
 #include "ui/fm_SQLUpdates.h"
 #include "ui/fm_splash.h"
@@ -163,12 +164,14 @@ int main(int argc, char** argv) {
     std::atexit(detachAtExit);
     if (stopSignals.requested() || dataModule.DBChecks() <= 0) {
         CloseSplash();
+        if (failure.reported()) ReportOutOfOrder(dataModule.DataFolder, failure.reason());
         dm = nullptr;
         return failure.exitStatus();
     }
     // Before the main screen, whose first words on switching speech on need the voice.
     TKioskSpeech speech;
     TFmMain mainScreen(dataModule);
+    const TKioskInShop shop(dataModule, mainScreen);
     const QScreen* screen = QGuiApplication::primaryScreen();
     // A screen smaller than the design shows it through a scaled view: Qt's own scaling only
     // enlarges cleanly.
@@ -185,6 +188,7 @@ int main(int argc, char** argv) {
     int result = 0;
     if (!stopSignals.requested()) {
         NotifyServiceManager("READY=1");
+        const TServiceWatchdog watchdog;
         result = app.exec();
     }
     dm = nullptr;

@@ -9,6 +9,7 @@
 #include "payment/uCheckout.h"
 #include "payment/uPaymentJournal.h"
 #include "sale/fra_transaction.h"
+#include "shop/uKioskActivity.h"
 #include "ui/AdvDialogs.h"
 
 TSaleOnScreen::TSaleOnScreen(Tdm& dm) : fDm(dm), fSale(dm.conx) {}
@@ -134,4 +135,8 @@ QString TSaleOnScreen::spokenAmountDue() const {
 
 void TSaleOnScreen::showPayState() {
     fColumn->setPayState({cdsTX.rowCount() > 0, fAmountDue});
+    // The shop's staff see the sale as the customer does.
+    TKioskActivity& activity = TKioskActivity::instance();
+    activity.saleShown(id(), fTotals.itemCount, fTotals.subTotal);
+    activity.setPaying(fAmountDue.has_value());
 }

@@ -10,7 +10,11 @@
 
 #include "app/uClock.h"
 #include "app/uFiles.h"
+#include "app/uLog.h"
+#include "app/uSiteDetails.h"
+#include "db/fbQuery.h"
 #include "payment/uPaymentJournal.h"
+#include "shop/uKioskActivity.h"
 #include "ui/AdvDialogs.h"
 #include "ui/ui_Fonts.h"
 
@@ -228,6 +232,32 @@ QString ReceiptPrinterName(const TPrinterDirectory& printers, const QString& wan
 
 void SetPrinterDirectory(std::function<TPrinterDirectory()> directory) {
     PrinterDirectory() = std::move(directory);
+}
+
+namespace {
+
+std::function<TPrinterState(const QString&)>& PrinterStateReader() {
+    static std::function<TPrinterState(const QString&)> reader;
+    return reader;
+}
+
+}  // namespace
+
+void SetPrinterStateReader(std::function<TPrinterState(const QString&)> reader) {
+    PrinterStateReader() = std::move(reader);
+}
+
+bool ReceiptPrinterReady(fb::Connection& conx) {
+    fb::Query q(conx);
+    const QString queue = ReceiptPrinterName(InstalledPrinters(), LoadSiteDetails(q).printerName);
+    const TPrinterState state =
+        PrinterStateReader() ? PrinterStateReader()(queue) : ReadPrinterState(queue);
+    TKioskActivity::instance().setPrinterProblem(state.problem);
+    if (state.canPrint()) return true;
+    WriteLog(QStringLiteral("The receipt printer %1 cannot print: %2").arg(queue, state.problem),
+             0);
+    ShowInformation(ReceiptPrinterProblemText(state));
+    return false;
 }
 
 QStringList PrintReceipt(fb::Connection& conx, int salesId, const QString& appFolder,

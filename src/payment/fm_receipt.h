@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "db/fbConnection.h"
+#include "payment/uPrinterState.h"
 #include "payment/uReceipt.h"
 
 class QPainter;
@@ -49,6 +50,15 @@ QString ReceiptPrinterName(const TPrinterDirectory& printers, const QString& wan
 // Where PrintReceipt looks for printers; the print system unless replaced (tests print as on
 // a machine without printers). An empty function restores the print system.
 void SetPrinterDirectory(std::function<TPrinterDirectory()> directory);
+
+// Before the receipt question: true when the receipt printer can print. The state of the
+// printer a receipt would go to is read from the print system and kept in the kiosk's state
+// for the shop's staff; a printer that cannot print is logged and the customer is told to ask
+// staff for the receipt (reprinted from the manager page) instead of being asked.
+bool ReceiptPrinterReady(fb::Connection& conx);
+// Where ReceiptPrinterReady reads a queue's state; the print system unless replaced. An empty
+// function restores the print system.
+void SetPrinterStateReader(std::function<TPrinterState(const QString&)> reader);
 
 // Prints the receipt of a paid sale: report 1, then report 2, as two jobs on the printer named
 // by the setup row's PRINTER_NAME (without regard to case), else on the default printer. With

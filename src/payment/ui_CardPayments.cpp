@@ -1,6 +1,7 @@
 #include "payment/ui_CardPayments.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <optional>
 
 #include "app/uClock.h"
@@ -13,6 +14,7 @@
 #include "payment/uCheckout.h"
 #include "payment/uPaymentDoubts.h"
 #include "payment/uPaymentJournal.h"
+#include "shop/uKioskActivity.h"
 #include "ui/ui_BusyScope.h"
 
 namespace {
@@ -63,6 +65,10 @@ TPaymentResult TCardPayments::waitForSettlement(int salesId) {
         if (BarcodeToUser(q, code) != 0) staffCard = code;
     });
     dialog.showChecking(fCallAssistance);
+    // The shop's staff see the doubt for as long as the sale waits here.
+    TKioskActivity::instance().paymentInDoubt(
+        salesId, double(TPaymentJournal(fConx).amountDue(salesId)) / 100);
+    const auto settled = qScopeGuard([] { TKioskActivity::instance().paymentSettled(); });
     TSettleBackOff backOff;
     backOff.asked(true);
     bool putAside = false;

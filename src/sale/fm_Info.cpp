@@ -7,6 +7,7 @@
 
 #include "app/uAssistance.h"
 #include "app/uSpeech.h"
+#include "shop/uKioskActivity.h"
 #include "ui/AdvDialogs.h"
 #include "ui/ui_AccessModes.h"
 #include "ui/ui_Fonts.h"
@@ -183,6 +184,7 @@ void ShowAssistanceCalled(QWidget* parent) {
 void CallForHelp(const QString& dataFolder, QWidget* parent) {
     const TAssistanceConfig config = LoadAssistanceConfig(dataFolder);
     CallAssistance(config);
+    TKioskActivity::instance().assistanceCalled();
     if (config.tone) SoundCallTone();
     ShowAssistanceCalled(parent);
 }

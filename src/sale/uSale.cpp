@@ -8,6 +8,7 @@
 #include "app/uText.h"
 #include "sale/uBarcodes.h"
 #include "sale/uRestrictions.h"
+#include "shop/uKioskActivity.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ std::optional<TAgeCheckRecord> TSale::CheckAge(int salesId, int sid, int age, TS
         record.check = {TAgeOutcome::Confirmed, standing->userId};
         record.confirmationId = standing->checkId;
     } else {
+        const TAgeCheckWaiting waiting(ReadProduct(sid).description);
         record.check = view.confirmAge(age);
     }
     // The time of the product's own check, also when it stands on an earlier confirmation.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
+#include <stdexcept>
 
 #include "app/uEngineerCodes.h"
 #include "db/fbQuery.h"
@@ -34,8 +36,19 @@ QString whyNoInstall() {
 }
 
 // The kiosk's user, removed with its home when the test ends.
-struct UserRemover {
+// The test user is the machine's, not the test's: one install test at a time uses it, whichever
+// test run (or checkout) it belongs to, and it is removed afterwards.
+class UserRemover {
+public:
+    UserRemover() : lock_(QDir::tempPath() + QStringLiteral("/kpselfserv-install-test.lock")) {
+        lock_.setStaleLockTime(0);
+        if (!lock_.tryLock(10 * 60 * 1000))
+            throw std::runtime_error("Another install test holds the test user");
+    }
     ~UserRemover() { QProcess::execute(QStringLiteral("userdel"), {QStringLiteral("-r"), kUser}); }
+
+private:
+    QLockFile lock_;
 };
 
 struct TInstallRun {
