@@ -1,8 +1,11 @@
 #include "ui/wg_ScanPoint.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include "ui/wg_AccessibleKeys.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ private:
 
 void MarkScanPoint(QWidget& widget) {
     widget.setProperty(ScanPointProperty, true);
+    // Its key is no key to a screen reader. Qt made the widget's accessible interface as its
+    // text was set, before this mark: that one is dropped, and the next reader is given anew.
+    InstallKeyAccessibility();
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 bool IsScanPoint(const QWidget& widget) {
