@@ -7,6 +7,7 @@
 #include "app/uText.h"
 #include "payment/uCheckout.h"
 #include "payment/uPaymentJournal.h"
+#include "sale/fm_Info.h"
 #include "sale/fra_transaction.h"
 #include "ui/AdvDialogs.h"
 
@@ -18,6 +19,11 @@ bool TSaleOnScreen::refuseIfFrozen() {
     if (fSalesID <= 0 || !TPaymentJournal(fDm.conx).frozen(fSalesID)) return false;
     ShowError(FrozenSaleMessage);
     return true;
+}
+
+// Staff's questions on the manager page are the kiosk's own yes/no box, over the main screen.
+bool TSaleOnScreen::ask(const QString& question) const {
+    return AskYesNo(question, fColumn ? fColumn->window() : nullptr);
 }
 
 TAddResult TSaleOnScreen::add(const TSaleItem& item, TSaleView& view) {
@@ -61,7 +67,7 @@ bool TSaleOnScreen::voidSelectedLine() {
         return false;
     }
     if (refuseIfFrozen()) return false;
-    if (ShowQuestion(QStringLiteral("Void the selected line")) != mrYes) return false;
+    if (!ask(QStringLiteral("Void the selected line"))) return false;
     fSale.VoidLine(lineId);
     refresh();
     return true;
@@ -72,7 +78,7 @@ bool TSaleOnScreen::voidTransaction() {
         ShowError(refusal);
         return false;
     }
-    if (ShowQuestion(QStringLiteral("Void current transaction")) != mrYes) return false;
+    if (!ask(QStringLiteral("Void current transaction"))) return false;
     fSale.VoidTransaction(fSalesID, fPreviousSalesID);
     return true;
 }

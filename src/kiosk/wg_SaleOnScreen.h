@@ -65,6 +65,7 @@ public:
 
 private:
     bool refuseIfFrozen();
+    bool ask(const QString& question) const;
     void showPayState();
 
     Tdm& fDm;
