@@ -31,6 +31,7 @@ constexpr int kStartTimeout = 120000;
 // longer. The payment's result stays on screen 3 s before the receipt question.
 constexpr int kShownMs = 20000;
 const QColor kBarColour(0x24, 0x3b, 0x5e);
+const QColor kDialogBorder(96, 108, 124);
 
 // Where the sale's three touches land in the design: the window's own coordinates of the
 // pay buttons, and the receipt question's Yes from the middle of its box (which stands in
@@ -39,6 +40,8 @@ struct DesignTouches {
     QPoint finishAndPay;
     QPoint chipAndPin;
     QPoint receiptYesFromCentre;
+    // The middle of the question box's bottom edge, from the middle of the box.
+    QPoint receiptBottomFromCentre;
 };
 
 class ScreenSizesTest : public MainScreenFixture {
@@ -61,6 +64,7 @@ protected:
         ModalScript script(10000);
         script.on<TfmInfoBox>([&](TfmInfoBox& box) {
             QWidget* yes = box.findChild<QPushButton*>("cmOk");
+            touches.receiptBottomFromCentre = QPoint(0, box.height() - box.rect().center().y());
             touches.receiptYesFromCentre =
                 yes->mapTo(&box, yes->rect().center()) - box.rect().center();
             box.findChild<QPushButton*>("cmNo")->click();
@@ -101,10 +105,12 @@ struct ScaledScreen {
     }
 };
 
-bool near(const QColor& a, const QColor& b) {
+// Colours alike within limit (the sum of the differences of red, green and blue); a line
+// thinner than a pixel once scaled is drawn blended with what is beside it.
+bool near(const QColor& a, const QColor& b, int limit = 24) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
                std::abs(a.blue() - b.blue()) <
-           24;
+           limit;
 }
 
 QImage grab(const VirtualDisplay& display, const QString& file) {
@@ -306,7 +312,17 @@ void PayASaleByTouches(const QSize& size, const DesignTouches& design, const Kio
     // The payment recorded (its card receipt written) and its result shown, then the question.
     EXPECT_TRUE(waitForFile(folder.dataFolder() + QStringLiteral("Receipts"),
                             QStringLiteral("*.rcp"), 30000));
-    touchOnceChanged(grab(display, working), screen.fromDialogCentre(design.receiptYesFromCentre));
+    const QImage question = touchOnceChanged(grab(display, working),
+                                             screen.fromDialogCentre(design.receiptYesFromCentre));
+    // The box keeps its border at the bottom too, however far it is scaled: across its bottom
+    // edge a pixel of the border's dark colour is drawn.
+    const QPoint bottom = screen.fromDialogCentre(design.receiptBottomFromCentre);
+    bool bordered = false;
+    for (int dy = -4; dy <= 3; ++dy)
+        bordered |= question.valid(bottom + QPoint(0, dy)) &&
+                    near(question.pixelColor(bottom + QPoint(0, dy)), kDialogBorder, 90);
+    EXPECT_TRUE(bordered) << "no border at the bottom of the receipt question, see "
+                          << working.toStdString();
     // Yes asked for the receipt, kept as a file with no printer.
     EXPECT_TRUE(waitForFile(folder.dataFolder() + QStringLiteral("Printed"),
                             QStringLiteral("Receipt-*.pdf"), 20000));
