@@ -189,12 +189,11 @@ TEST_F(RemoteViewTest, TheViewAsksForThePrintedPasswordAndServesItsOwnPageAlone)
     const QString address = served.address();
     ASSERT_FALSE(address.isEmpty()) << served.printed.toStdString();
     // Its screen is a display of its own, none that a desktop session or a real screen would
-    // take later (those start at :0), and it is served while the kiosk runs.
+    // take later (those start at :0); the view below connects to it.
     const QString display = QRegularExpression(QStringLiteral("virtual display :(\\d+)"))
                                 .match(served.printed)
                                 .captured(1);
     EXPECT_GE(display.toInt(), 99) << served.printed.toStdString();
-    EXPECT_TRUE(QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)));
     const QString password = QRegularExpression(QStringLiteral("password for this run: (\\S+)\\)"))
                                  .match(served.printed)
                                  .captured(1);
