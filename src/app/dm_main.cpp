@@ -87,8 +87,9 @@ void Tdm::DataModuleCreate() {
     } catch (const std::exception& e) {
         failStart(StartFailureReason(
             QStringLiteral("the kiosk database %1 cannot be opened").arg(conx.database()), e));
-        // As with any handler's error: shown, and creation ends here.
-        if (view_.showError) view_.showError(QString::fromUtf8(e.what()));
+        // As with any handler's error: shown, and creation ends here. The screen says it in the
+        // kiosk's words; the engine's text is in the log with the reason above.
+        if (view_.showError) view_.showError(DatabaseOpenMessage(e));
     }
 }
 

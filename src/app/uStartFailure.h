@@ -28,3 +28,8 @@ private:
 // "Cannot start: <what>: <the error's message on one line>"; an engine that is not there is
 // named as such, whatever database was being opened.
 QString StartFailureReason(const QString& what, const std::exception& error);
+
+// What the kiosk's screen says when its database cannot be opened: what is wrong and what to
+// do, in the kiosk's own words, for whoever stands at the kiosk. The engine's own text is for
+// the log (StartFailureReason).
+QString DatabaseOpenMessage(const std::exception& error);

@@ -58,6 +58,8 @@ public:
     void cmTopupsClick();
     void cmFinishAndPayClick();
     void cmMOPChipAndPINClick();
+    // A customer's call for help: the shop's command, a tone, and "Help is on its way".
+    void cmAssistanceClick();
     // The clock, settlement of payments in doubt and the day end's maintenance.
     void tmTimeTimer();
     // Reads the setup row: the site's name, branding, test mode.
@@ -81,8 +83,6 @@ private:
     void cmVoidLineClick();
     void cmVoidTransactionClick();
     void cmCancelMOPClick() { ShowPage(tsDefault); }
-    // A customer's call for help: the shop's command, a tone, and "Help is on its way".
-    void cmAssistanceClick();
     void cmCloseEngineerScreenClick();
     // Asks the terminal about card payments left unsettled (at start); a sale on screen that
     // turns out paid goes on to its receipt.

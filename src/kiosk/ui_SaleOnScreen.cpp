@@ -8,6 +8,7 @@
 #include "app/uText.h"
 #include "payment/uCheckout.h"
 #include "payment/uPaymentJournal.h"
+#include "sale/fm_Info.h"
 #include "sale/fra_transaction.h"
 #include "shop/uKioskActivity.h"
 #include "ui/AdvDialogs.h"
@@ -20,6 +21,11 @@ bool TSaleOnScreen::refuseIfFrozen() {
     if (id() <= 0 || !TPaymentJournal(fDm.conx).frozen(id())) return false;
     ShowError(FrozenSaleMessage);
     return true;
+}
+
+// Staff's questions on the manager page are the kiosk's own yes/no box, over the main screen.
+bool TSaleOnScreen::ask(const QString& question) const {
+    return AskYesNo(question, fColumn ? fColumn->window() : nullptr);
 }
 
 TAddResult TSaleOnScreen::add(const TSaleItem& item, TSaleView& view) {
@@ -68,7 +74,7 @@ bool TSaleOnScreen::voidSelectedLine() {
         return false;
     }
     if (refuseIfFrozen()) return false;
-    if (ShowQuestion(QStringLiteral("Void the selected line")) != mrYes) return false;
+    if (!ask(QStringLiteral("Void the selected line"))) return false;
     fSale.VoidLine(lineId);
     refresh();
     return true;
@@ -79,7 +85,7 @@ bool TSaleOnScreen::voidTransaction() {
         ShowError(refusal);
         return false;
     }
-    if (ShowQuestion(QStringLiteral("Void current transaction")) != mrYes) return false;
+    if (!ask(QStringLiteral("Void current transaction"))) return false;
     fSale.VoidTransaction();
     return true;
 }

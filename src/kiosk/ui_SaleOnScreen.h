@@ -63,6 +63,7 @@ private:
     // PROMO_MARKER of a line of the product sid: "*" when a loaded promotion names it.
     QString promoMarker(int sid) const { return fPromoList.PromoMarker(sid); }
     bool refuseIfFrozen();
+    bool ask(const QString& question) const;
     void showPayState();
 
     Tdm& fDm;

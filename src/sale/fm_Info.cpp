@@ -73,9 +73,13 @@ void TfmInfoBox::setMessage(const QString& message) {
     lbMessage->setText(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
+// A box's buttons are set once, as it is built. Escape presses No; in a box with OK alone (help
+// called, a stopped item) it presses OK, as every other box closes on Escape. A box with neither
+// (the age check) has no key Escape could press: only staff end it.
 void TfmInfoBox::setButtons(bool ok, bool no) {
     cmOk->setVisible(ok);
     cmNo->setVisible(no);
+    if (ok && !no) MarkEscapeKey(cmOk);
     const int left = no ? FooterGap : (ClientSize.width() - ButtonSize.width()) / 2;
     cmOk->move(left, cmOk->y());
 }

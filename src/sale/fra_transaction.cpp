@@ -14,6 +14,7 @@
 #include "ui/ui_Fonts.h"
 #include "ui/ui_KeypadNavigation.h"
 #include "ui/ui_LargeText.h"
+#include "ui/ui_Palettes.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr int LargePayStripHeight = 170;
 constexpr int QtyWidth = 63;
 constexpr int MarkerWidth = 32;
 constexpr int CellPadding = 4;
+constexpr int BasketSize = 20;
 const QColor StripColour(0xe4, 0xea, 0xf2);
 
 const QString kQty = QStringLiteral("SALES_QTY");
@@ -154,19 +156,32 @@ TfraTransaction::TfraTransaction(const TMemTable& cdsTX, QWidget* parent) : TCli
             &TfraTransaction::largeTextApplied);
 }
 
+// Standard, the number columns are as wide as the widest number they may show, so they stand
+// still as lines come. In large text that would leave the description too narrow to hold its
+// words: there they are as wide as the widest number the sale shows.
 void TfraTransaction::fitColumns() {
     const QFontMetrics metrics = dbgTransaction->fontMetrics();
-    const auto width = [&](const QString& widest) {
-        return std::max(QtyWidth, metrics.horizontalAdvance(widest) + 2 * CellPadding + 2);
+    const bool fitted = TLargeText::instance().on();
+    const auto width = [&](int column, const QString& widest) {
+        int text = metrics.horizontalAdvance(fitted ? QStringLiteral("0.00") : widest);
+        for (int row = 0; fitted && row < fModel->rowCount(); ++row)
+            text = std::max(
+                text, metrics.horizontalAdvance(fModel->index(row, column).data().toString()));
+        return std::max(QtyWidth, text + 2 * CellPadding + 2);
     };
     QHeaderView* columns = dbgTransaction->horizontalHeader();
-    columns->resizeSection(TTransactionModel::colQty, width(QStringLiteral("00.00")));
+    columns->resizeSection(TTransactionModel::colQty,
+                           width(TTransactionModel::colQty, QStringLiteral("00.00")));
     // Wide enough for a discount row's negative amount as well as a line's.
-    columns->resizeSection(TTransactionModel::colAmount, width(QStringLiteral("-000.00")));
+    columns->resizeSection(TTransactionModel::colAmount,
+                           width(TTransactionModel::colAmount, QStringLiteral("-000.00")));
 }
 
 void TfraTransaction::largeTextApplied(bool on) {
     fitColumns();
+    // The basket is drawn in the captions' colour of the mode, as large as its texts.
+    imBasket->setPixmap(on ? BasketArt(int(BasketSize * TLargeText::Scale), HighContrast::Text)
+                           : BasketArt(BasketSize, KioskTextColour));
     dbgTransaction->setWordWrap(on);
     dbgTransaction->verticalHeader()->setSectionResizeMode(on ? QHeaderView::ResizeToContents
                                                               : QHeaderView::Interactive);
@@ -195,8 +210,8 @@ QWidget* TfraTransaction::buildSubTotalStrip() {
     lbSubTotal = MakeLabel(QStringLiteral("lbSubTotal"), QStringLiteral("0.00"),
                            KioskFont(KioskFace::Tahoma, 34, true), strip);
     lbSubTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* basket = MakeLabel(QStringLiteral("imBasket"), {}, font(), strip);
-    basket->setPixmap(BasketArt(20, KioskTextColour));
+    imBasket = MakeLabel(QStringLiteral("imBasket"), {}, font(), strip);
+    imBasket->setPixmap(BasketArt(BasketSize, KioskTextColour));
     // The "X" between the basket and the count is not shown.
     auto* itemX = MakeLabel(QStringLiteral("lbl_itemX"), QStringLiteral("X"),
                             KioskFont(KioskFace::Tahoma, 12, true), strip);
@@ -210,7 +225,7 @@ QWidget* TfraTransaction::buildSubTotalStrip() {
     totalRow->addWidget(lbSubTotal);
     auto* countRow = new QHBoxLayout;
     countRow->setSpacing(8);
-    countRow->addWidget(basket);
+    countRow->addWidget(imBasket);
     countRow->addWidget(itemX);
     countRow->addWidget(lbItemCount);
     countRow->addStretch(1);
@@ -244,6 +259,7 @@ QWidget* TfraTransaction::buildPayStrip() {
 
 void TfraTransaction::showLines() {
     fModel->reload();
+    if (TLargeText::instance().on()) fitColumns();
     const int rows = fModel->rowCount();
     if (rows > 0) {
         dbgTransaction->selectRow(rows - 1);

@@ -66,7 +66,7 @@ signals:
 private:
     QWidget* buildSubTotalStrip();
     QWidget* buildPayStrip();
-    // The columns' widths for the font the lines show in.
+    // The number columns' widths for the font the lines show in.
     void fitColumns();
     // In the large text mode the lines wrap and the strips grow to their enlarged texts.
     void largeTextApplied(bool on);
@@ -75,6 +75,7 @@ private:
     QTableView* dbgTransaction = nullptr;
     QLabel* lbSubTotal = nullptr;
     QLabel* lbItemCount = nullptr;
+    QLabel* imBasket = nullptr;
     TClickPanel* pnFinishAndPay = nullptr;
     QWidget* pnSubTotal = nullptr;
     QColor fBarColour;

@@ -27,6 +27,15 @@ TfmBaseDialog::TfmBaseDialog(QWidget* parent)
     setFont(KioskFont(KioskFace::Tahoma, 11));
     SetPaletteColour(*this, QPalette::Window, BorderColour);
     setAutoFillBackground(true);
+    // The border is a panel of its own under the client, the size of the dialog: drawn inside
+    // the scaled view of a screen smaller than the design, a window shows its children but not
+    // its own background.
+    fBorder = new QWidget(this);
+    fBorder->setObjectName(QStringLiteral("pnBorder"));
+    fBorder->setGeometry(rect());
+    SetPaletteColour(*fBorder, QPalette::Window, BorderColour);
+    fBorder->setAutoFillBackground(true);
+    fBorder->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     fClient = new QWidget(this);
     fClient->setObjectName(QStringLiteral("client"));
@@ -61,6 +70,11 @@ TfmBaseDialog::TfmBaseDialog(QWidget* parent)
     FormCreate();
     connect(&TLargeText::instance(), &TLargeText::applied, this,
             [this](bool on) { scaleTo(on ? TLargeText::Scale : 1); });
+}
+
+void TfmBaseDialog::resizeEvent(QResizeEvent* event) {
+    fBorder->setGeometry(rect());
+    QDialog::resizeEvent(event);
 }
 
 void TfmBaseDialog::showEvent(QShowEvent* event) {

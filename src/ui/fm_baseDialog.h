@@ -36,6 +36,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     QLineEdit* ebScanBuffer = nullptr;
     QPushButton* cmEndScan = nullptr;
@@ -46,6 +47,7 @@ private:
     // dialog itself grow with the text, by the same scale.
     void scaleTo(double scale);
 
+    QWidget* fBorder = nullptr;
     QWidget* fClient = nullptr;
     double fScale = 1;
 };

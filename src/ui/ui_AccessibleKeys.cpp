@@ -6,6 +6,7 @@
 
 #include "ui/fra_tile.h"
 #include "ui/ui_KeypadNavigation.h"
+#include "ui/ui_ScanPoint.h"
 
 namespace {
 
@@ -40,18 +41,37 @@ public:
     }
 };
 
-QAccessibleInterface* ClickPanelFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("TClickPanel")) return nullptr;
-    auto* panel = qobject_cast<TClickPanel*>(object);
-    if (!panel || !IsKeypadKey(panel)) return nullptr;
-    return new TClickPanelAccessible(panel);
+// The scan point's Enter key lies behind the screen, covered where nobody sees or touches it: to
+// a screen reader it is not showing, though the window system counts it as shown.
+class TScanPointKeyAccessible : public QAccessibleWidget {
+public:
+    explicit TScanPointKeyAccessible(QWidget* key) : QAccessibleWidget(key, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        state.focusable = false;
+        return state;
+    }
+};
+
+QAccessibleInterface* KeyFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TClickPanel")) {
+        auto* panel = qobject_cast<TClickPanel*>(object);
+        return panel && IsKeypadKey(panel) ? new TClickPanelAccessible(panel) : nullptr;
+    }
+    if (className == QLatin1String("QPushButton")) {
+        auto* key = static_cast<QWidget*>(object);
+        return IsScanPoint(*key) ? new TScanPointKeyAccessible(key) : nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 void InstallKeyAccessibility() {
     static const bool installed = [] {
-        QAccessible::installFactory(ClickPanelFactory);
+        QAccessible::installFactory(KeyFactory);
         return true;
     }();
     (void)installed;

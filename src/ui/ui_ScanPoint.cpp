@@ -1,9 +1,11 @@
 #include "ui/ui_ScanPoint.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/ui_AccessibleKeys.h"
 #include "ui/ui_KeypadNavigation.h"
 
 namespace {
@@ -35,6 +37,11 @@ private:
 
 void MarkScanPoint(QWidget& widget) {
     widget.setProperty(ScanPointProperty, true);
+    // Its key is no key to a screen reader. Qt made the widget's accessible interface as its
+    // text was set, before this mark: that one is dropped, and the next reader is given anew.
+    InstallKeyAccessibility();
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 bool IsScanPoint(const QWidget& widget) {

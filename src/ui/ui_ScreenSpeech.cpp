@@ -19,10 +19,11 @@ namespace {
 const char* const SpeechErrorProperty = "kioskSpeechError";
 const char* const SpokenPageProperty = "kioskSpokenPage";
 
-// A button's accessible name is its caption unless it was given another.
+// A button's accessible name is its caption unless it was given another; Qt has already taken
+// the mnemonic's "&" out of it (and made "&&" one "&").
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    return iface ? PlainCaption(iface->text(QAccessible::Name)) : QString();
+    return iface ? iface->text(QAccessible::Name).simplified() : QString();
 }
 
 QString RoleWord(QWidget* widget) {

@@ -4,7 +4,10 @@
 #include <QFile>
 
 #include "app/dm_main.h"
+#include "app/uStartFailure.h"
+#include "db/fbError.h"
 #include "db/fbQuery.h"
+#include "support/DatabaseHolder.h"
 #include "support/LogReader.h"
 #include "support/TestDatabases.h"
 
@@ -124,6 +127,51 @@ TEST_F(DataModuleTest, MissingBackOfficeDatabaseStopsWithOneLoginLine) {
     ASSERT_EQ(lines.filter(QStringLiteral(" Login: ")).size(), 1)
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// A second kiosk on the same folder (another engine holding the database) is told in the
+// kiosk's own words, what is wrong and what to do; the engine's text goes to the log only.
+TEST_F(DataModuleTest, ADatabaseHeldByAnotherKioskIsToldInTheKiosksWords) {
+    if (const QString reason = DatabaseHolder::whyNone(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    db.closeConnections();
+    const DatabaseHolder otherKiosk(db.kioskPath());
+    auto dm = create();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("in use by another program")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("close the other program")) << errors[0].toStdString();
+    ASSERT_EQ(startFailures.size(), 1);
+    EXPECT_TRUE(startFailures[0].contains("lock")) << startFailures[0].toStdString();
+}
+
+// Each way the database may fail to open has words a person at the kiosk can act on, none the
+// engine's; an error the kiosk cannot tell sends them to the log.
+TEST(DatabaseOpenMessage, SaysWhatIsWrongAndWhatToDo) {
+    const struct {
+        const char* name;
+        std::vector<intptr_t> codes;
+        const char* wrong;
+        const char* toDo;
+    } cases[] = {
+        {"read-only file",
+         {isc_no_priv},
+         "may not write to its database",
+         "let the kiosk's user write"},
+        {"read-only disk", {isc_io_error, isc_read_only_database}, "may not write", "write"},
+        {"held by another engine",
+         {isc_io_error, isc_already_opened},
+         "in use by another program",
+         "close the other program"},
+        {"no engine", {isc_unavailable}, "engine is missing", "install the kiosk again"},
+        {"anything else", {isc_io_error}, "cannot be opened", "the kiosk's log says why"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = DatabaseOpenMessage(fb::Error("engine words", c.codes));
+        EXPECT_TRUE(shown.contains(c.wrong)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.toDo)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("engine words"));
+    }
 }
 
 TEST_F(DataModuleTest, MissingKioskDatabaseIsReportedAndStops) {

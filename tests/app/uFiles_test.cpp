@@ -3,16 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include "app/uFiles.h"
 #include "app/uText.h"
+#include "support/DatabaseHolder.h"
+#include "support/FileHolder.h"
 
 namespace {
 
@@ -101,30 +100,6 @@ TEST_F(FolderTest, EmptyFolderDeletesFilesAndOptionallySubfolders) {
 
 // ---- Files in use --------------------------------------------------------------------------
 
-// Another process holding a file: started on construction in a process group of its own,
-// which is killed whole on destruction (isql's shell children included).
-class Holder {
-public:
-    Holder(const QString& program, const QStringList& arguments) {
-        process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-        process_.start(program, arguments);
-        EXPECT_TRUE(process_.waitForStarted(5000));
-    }
-    ~Holder() {
-        if (process_.processId() > 0) ::kill(-pid_t(process_.processId()), SIGKILL);
-        process_.waitForFinished(5000);
-    }
-    // Waits until the process prints a line (its signal that it holds the file).
-    void waitForLine() {
-        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-        }
-        EXPECT_TRUE(process_.canReadLine()) << process_.readAllStandardError().toStdString();
-    }
-
-private:
-    QProcess process_;
-};
-
 TEST_F(FolderTest, FileIsInUseWhileAnotherProcessHoldsItOpen) {
     const QString file = path("kiosk.fdb");
     touch(file);
@@ -132,8 +107,7 @@ TEST_F(FolderTest, FileIsInUseWhileAnotherProcessHoldsItOpen) {
     EXPECT_FALSE(IsFileInUse(dir.path()));
     EXPECT_FALSE(IsFileInUse(file));
     {
-        Holder holder("sh", {"-c", "exec 3<\"$1\"; echo ready; exec sleep 30", "sh", file});
-        holder.waitForLine();
+        const FileHolder holder(file);
         EXPECT_TRUE(IsFileInUse(file));
     }
     EXPECT_FALSE(IsFileInUse(file));
@@ -153,18 +127,10 @@ TEST_F(FolderTest, OwnDescriptorsAndLocksDoNotCount) {
 }
 
 TEST_F(FolderTest, DatabaseAttachedByAnotherProcessIsInUse) {
-    const QString isql = QStandardPaths::findExecutable("isql-fb");
-    if (isql.isEmpty()) GTEST_SKIP() << "isql-fb (Firebird utilities) is not installed";
+    if (const QString reason = DatabaseHolder::whyNone(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
     const QString database = path("attached.fdb");
-    const QString script = "create database '" + database +
-                           "' user SYSDBA;\n"
-                           "shell echo attached;\nshell sleep 30;\n";
-    QFile scriptFile(path("attach.sql"));
-    ASSERT_TRUE(scriptFile.open(QIODevice::WriteOnly));
-    scriptFile.write(script.toUtf8());
-    scriptFile.close();
-    Holder engine(isql, {"-q", "-i", scriptFile.fileName()});
-    engine.waitForLine();
+    const DatabaseHolder engine(database, true);
     EXPECT_TRUE(IsFileInUse(database));
 }
 

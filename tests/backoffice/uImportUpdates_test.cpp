@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringEncoder>
-#include <QThread>
 
 #include "app/uFiles.h"
 #include "backoffice/uImportAttempts.h"
@@ -16,6 +15,7 @@
 #include "support/FixedClock.h"
 #include "support/LogReader.h"
 #include "support/TestDatabases.h"
+#include "support/WaitFor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -254,7 +254,7 @@ TEST_F(ImportUpdatesTest, FilesStillBeingWrittenWaitForTheNextPass) {
     writer.setStandardInputFile(file);
     writer.start(u"sh"_s, {u"-c"_s, u"exec 3<\"$0\"; exec sleep 30"_s, picture});
     ASSERT_TRUE(writer.waitForStarted());
-    for (int i = 0; i < 250 && !IsFileInUse(picture); ++i) QThread::msleep(20);
+    ASSERT_TRUE(WaitFor([&] { return IsFileInUse(picture); }, 5000, 20));
 
     const ImportPassResult held = pass();
     writer.kill();

@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <csignal>
 
@@ -16,6 +15,7 @@
 #include "kiosk/KioskInput.h"
 #include "kiosk/fm_main.h"
 #include "support/KioskProcess.h"
+#include "support/WaitFor.h"
 #include "uScaleShop.h"
 
 namespace {
@@ -52,8 +52,12 @@ TEST(KilledKiosk, AnImportCutShortIsAppliedWholeExactlyOnceAfterTheRestart) {
         ASSERT_TRUE(kiosk.waitFor("STATUS=Importing", kStartTimeout))
             << kiosk.output().toStdString();
         // Killed once the import writes into the database, before it is done.
-        while (QFileInfo(folder.kioskDatabase()).size() == emptySize && QFileInfo::exists(file))
-            QThread::msleep(5);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return QFileInfo(folder.kioskDatabase()).size() != emptySize ||
+                       !QFileInfo::exists(file);
+            },
+            kStartTimeout, 5));
         kiosk.signal(SIGKILL);
         ASSERT_TRUE(kiosk.waitForExit(5000));
         ASSERT_TRUE(QFileInfo::exists(file)) << "the import ended before the kill";

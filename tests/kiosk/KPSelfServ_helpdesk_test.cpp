@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QThread>
 #include <QVersionNumber>
 #include <functional>
 
@@ -16,6 +15,7 @@
 #include "support/KioskProcess.h"
 #include "support/RfbClient.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -76,16 +76,14 @@ TEST_P(HelpDeskViewTest, ServesTheScreenAsTheSettingsAsk) {
     const bool onPort = c.served && holds;
     const bool onSocket = c.served && !holds && c.local;
     const QString socket = folder.path() + QStringLiteral("run/remote-view.sock");
-    const auto tries = [](const std::function<bool()>& connect) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (connect()) return true;
-            QThread::msleep(250);
-        }
-        return false;
+    // The session settles on the view before it starts the kiosk: a view not started by then
+    // never will be, and one started may take a moment to listen.
+    const auto tries = [](bool expected, const std::function<bool()>& connect) {
+        return WaitFor(connect, expected ? 10000 : 0, 250);
     };
     RfbClient viewer;
     if (onSocket) {
-        ASSERT_TRUE(tries([&] { return viewer.connectToSocket(socket, 1000); }))
+        ASSERT_TRUE(tries(true, [&] { return viewer.connectToSocket(socket, 1000); }))
             << kiosk.output().toStdString();
         // Only the kiosk's user (and root) can open it: a viewer there could skip the password.
         EXPECT_EQ(QFile::permissions(folder.path() + QStringLiteral("run")) &
@@ -95,7 +93,7 @@ TEST_P(HelpDeskViewTest, ServesTheScreenAsTheSettingsAsk) {
         EXPECT_TRUE(viewer.securityTypes().contains(RfbClient::VeNCrypt));
     }
     RfbClient portViewer;
-    const bool connected = tries([&] { return portViewer.connectTo(port, 1000); });
+    const bool connected = tries(onPort, [&] { return portViewer.connectTo(port, 1000); });
     EXPECT_EQ(connected, onPort) << kiosk.output().toStdString();
     const char* why = c.served && !holds && !c.local ? "needs neatvnc 0.8.1" : c.why;
     if (why) {

@@ -2,7 +2,6 @@
 // script of deploy/ into a folder of the test's own, the kiosk started as the kiosk's user.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -21,6 +19,7 @@
 #include "app/uEngineerCodes.h"
 #include "db/fbQuery.h"
 #include "support/KioskProcess.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -204,9 +203,8 @@ TEST(KioskInstall, LaysOutWhatTheKioskWritesClosesItsDayAndUpgradesKeepingTheDat
             << kiosk.process().output().toStdString();
         ASSERT_TRUE(kiosk.process().waitFor("READY=1", 60000))
             << kiosk.process().output().toStdString();
-        QDeadlineTimer closed(30000);
-        while (exportFiles(folder).isEmpty() && !closed.hasExpired()) QThread::msleep(200);
-        EXPECT_FALSE(exportFiles(folder).isEmpty()) << kiosk.process().output().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return !exportFiles(folder).isEmpty(); }, 30000, 200))
+            << kiosk.process().output().toStdString();
         kiosk.process().signal(SIGTERM);
         ASSERT_TRUE(kiosk.process().waitForExit(10000));
         EXPECT_EQ(kiosk.process().exitCode(), 0) << kiosk.process().output().toStdString();

@@ -7,19 +7,22 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
 
 #include "kiosk/MainScreenFixture.h"
+#include "payment/uPaymentSettings.h"
 #include "support/KioskProcess.h"
 #include "support/RfbClient.h"
+#include "support/VirtualDisplay.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -114,13 +117,14 @@ double DifferentShare(const QImage& a, const QImage& b) {
 QByteArray WebSocketAnswer(quint16 port, const QString& origin) {
     // websockify takes a moment to listen after it started.
     QTcpSocket socket;
-    for (const QDeadlineTimer deadline(20000);
-         socket.state() != QAbstractSocket::ConnectedState && !deadline.hasExpired();) {
-        socket.abort();
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!socket.waitForConnected(1000)) QThread::msleep(250);
-    }
-    if (socket.state() != QAbstractSocket::ConnectedState) return {};
+    const bool connected = WaitFor(
+        [&] {
+            socket.abort();
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            return socket.waitForConnected(1000);
+        },
+        20000, 250);
+    if (!connected) return {};
     socket.write(QStringLiteral("GET /websockify HTTP/1.1\r\nHost: localhost:%1\r\n"
                                 "Upgrade: websocket\r\nConnection: Upgrade\r\n"
                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
@@ -156,9 +160,12 @@ public:
     QString address() {
         const QRegularExpression link(QStringLiteral("http://localhost:\\d+/[^\\s\\x1b]*"));
         QRegularExpressionMatch match;
-        for (const QDeadlineTimer deadline(5000); !match.hasMatch() && !deadline.hasExpired();
-             QThread::msleep(50))
-            match = link.match(printed += process_.output());
+        WaitFor(
+            [&] {
+                match = link.match(printed += process_.output());
+                return match.hasMatch();
+            },
+            5000, 50);
         return match.captured();
     }
 
@@ -181,6 +188,12 @@ TEST_F(RemoteViewTest, TheViewAsksForThePrintedPasswordAndServesItsOwnPageAlone)
         << served.process().output().toStdString();
     const QString address = served.address();
     ASSERT_FALSE(address.isEmpty()) << served.printed.toStdString();
+    // Its screen is a display of its own, none that a desktop session or a real screen would
+    // take later (those start at :0); the view below connects to it.
+    const QString display = QRegularExpression(QStringLiteral("virtual display :(\\d+)"))
+                                .match(served.printed)
+                                .captured(1);
+    EXPECT_GE(display.toInt(), 99) << served.printed.toStdString();
     const QString password = QRegularExpression(QStringLiteral("password for this run: (\\S+)\\)"))
                                  .match(served.printed)
                                  .captured(1);
@@ -190,11 +203,8 @@ TEST_F(RemoteViewTest, TheViewAsksForThePrintedPasswordAndServesItsOwnPageAlone)
     // VNC asks for a password; a viewer without it is turned away.
     // x11vnc takes a moment to listen after it started.
     RfbClient viewer;
-    bool connected = false;
-    for (const QDeadlineTimer deadline(20000); !connected && !deadline.hasExpired();
-         QThread::msleep(connected ? 0 : 250))
-        connected = viewer.connectTo(served.vncPort, 1000);
-    ASSERT_TRUE(connected) << served.printed.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return viewer.connectTo(served.vncPort, 1000); }, 20000, 250))
+        << served.printed.toStdString();
     EXPECT_EQ(viewer.securityTypes(), QVector<quint8>{RfbClient::VncAuth});
     EXPECT_EQ(viewer.joinWithoutAuthentication(), QSize());
     // The WebSocket bridge takes the view's own page alone.
@@ -205,6 +215,49 @@ TEST_F(RemoteViewTest, TheViewAsksForThePrintedPasswordAndServesItsOwnPageAlone)
         WebSocketAnswer(served.viewPort, QStringLiteral("http://example.com"));
     EXPECT_FALSE(foreign.isEmpty());
     EXPECT_FALSE(foreign.contains(" 101 ")) << foreign.toStdString();
+}
+
+// A terminal service found running when the kiosk starts is used, and left running when the
+// kiosk ends: it is not the script's to stop (it may hold another run's payments).
+TEST(ServeTest, ATerminalFoundRunningIsLeftRunning) {
+    if (const QString reason = VirtualDisplay::whyNone(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    KioskFolder folder;
+    const quint16 port = freePort();
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIOSK_TERMINAL_PROGRAM), folder.path() + "kpterminal"));
+    ASSERT_TRUE(MakeTerminalSecret(folder.dataFolder() + "Terminal/secret"));
+    QFile ini(folder.dataFolder() + "PinPad.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[PinPad]\nTerminal=" + address + "\nInteractive=false\n").toUtf8());
+    ini.close();
+    // Started as the script starts one, so that the script finds it.
+    QProcess terminal;
+    terminal.setWorkingDirectory(folder.path());
+    terminal.start("./kpterminal", {"--listen", address, "--config", "data/PinPad.ini", "--journal",
+                                    "data/Terminal/journal.jsonl", "--secret",
+                                    "data/Terminal/secret", "--no-window"});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            terminal.waitForReadyRead(50);
+            return terminal.readAllStandardOutput().contains("listening");
+        },
+        10000));
+
+    VirtualDisplay display(TFmMain::DesignSize);
+    KioskProcess served(folder);
+    served.environment().insert(QStringLiteral("DISPLAY"), display.name());
+    served.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    served.start({QStringLiteral("bash"), QStringLiteral(KIOSK_SOURCE_DIR "/kiosk"),
+                  QStringLiteral("serve"), folder.path()});
+    ASSERT_TRUE(served.waitFor("READY=1", kStartTimeout)) << served.output().toStdString();
+    served.signalGroup(SIGTERM);
+    ASSERT_TRUE(served.waitForExit(20000));
+    const QString printed = served.output();
+    EXPECT_TRUE(printed.contains("already running")) << printed.toStdString();
+    EXPECT_EQ(terminal.state(), QProcess::Running) << printed.toStdString();
+    terminal.terminate();
+    EXPECT_TRUE(terminal.waitForFinished(10000));
 }
 
 TEST_F(RemoteViewTest, ABrowserOpeningThePrintedAddressShowsTheMainScreen) {

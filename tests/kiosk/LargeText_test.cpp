@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTableView>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "payment/uCheckout.h"
 #include "sale/fm_Info.h"
 #include "sale/fm_getQuantity.h"
+#include "sale/fra_itemkey.h"
+#include "sale/fra_transaction.h"
 #include "support/FixedClock.h"
 #include "ui/AdvDialogs.h"
 #include "ui/ui_AccessModes.h"
@@ -352,6 +355,68 @@ TEST_F(LargeTextTest, EveryTextGrowsByHalfAgainAndComesBackExactly) {
         EXPECT_EQ(font.toStdString(), standard.at(widget).toStdString())
             << widget->objectName().toStdString() << " in "
             << widget->parentWidget()->objectName().toStdString();
+    }
+}
+
+// Large text switched on first, as a customer does: the Find page's group keys and then a
+// group's product keys, built and shown meanwhile, show their captions half as large again.
+TEST_F(LargeTextTest, TheFindPagesKeysShownInLargeTextAreLarge) {
+    largeText(true);
+    Touch(widget("cmLookup"));
+    const auto captions = [this] {
+        Settle();
+        std::map<QString, std::pair<double, double>> sizes;  // shown and standard, by caption
+        for (auto* key : widget("tsFind")->findChildren<TfraItemKey*>())
+            if (key->isVisible())
+                for (auto* label : key->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        sizes[label->text()] = {PixelSize(label->font()),
+                                                PixelSize(TLargeText::standardFont(*label))};
+        return sizes;
+    };
+    const auto groups = captions();
+    ASSERT_TRUE(groups.count("Snacks & Crisps")) << groups.size();
+    TfraItemKey* snacks = nullptr;
+    for (auto* key : widget("tsFind")->findChildren<TfraItemKey*>())
+        if (key->isVisible() && key->accessibleName() == "Snacks & Crisps") snacks = key;
+    ASSERT_NE(snacks, nullptr);
+    Touch(snacks);
+    QCoreApplication::sendPostedEvents(nullptr, WM_ITEMKEY);
+    const auto products = captions();
+    ASSERT_TRUE(products.count("Cola 500ml")) << products.size();
+    for (const auto* shown : {&groups, &products})
+        for (const auto& [caption, size] : *shown)
+            EXPECT_GE(size.first, 1.5 * size.second) << caption.toStdString();
+}
+
+// In large text the sale list keeps every word of a description whole (its column holds the
+// widest word of each line), and the basket beside the count reads on the strip.
+TEST_F(LargeTextTest, TheSaleListKeepsWordsWholeAndTheBasketReads) {
+    exec(
+        "insert into TBL_PRODUCTS (SID, SKU, DESCRIPTION, DEPT_ID, SP, VAT_RATE)"
+        " values (103, 558, 'Chocolate Digestives', 1, 12.5, 20)");
+    exec("insert into TBL_BARCODES (SID, BARCODE) values (103, '5000000000024')");
+    scan(Crisps);
+    scan("5000000000024");
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "large text" : "standard");
+        largeText(on);
+        Settle();
+        auto* grid = widget<QTableView>("dbgTransaction");
+        const QFontMetrics metrics(grid->font());
+        const int room = grid->columnWidth(TTransactionModel::colProduct) - 2 * 4;  // its padding
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            for (const QString& word : grid->model()
+                                           ->index(row, TTransactionModel::colProduct)
+                                           .data()
+                                           .toString()
+                                           .split(u' ', Qt::SkipEmptyParts))
+                EXPECT_LE(metrics.horizontalAdvance(word), room) << word.toStdString();
+        QWidget* basket = widget("imBasket");
+        const CaptionColours colours = MeasureArea(
+            screen().grab().toImage(), QRect(basket->mapTo(&screen(), QPoint()), basket->size()));
+        EXPECT_GE(colours.ratio, on ? 7 : 4.5)
+            << Hex(colours.text).toStdString() << " on " << Hex(colours.background).toStdString();
     }
 }
 

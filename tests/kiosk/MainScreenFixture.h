@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
@@ -13,13 +15,14 @@
 #include "db/fbQuery.h"
 #include "kiosk/KioskInput.h"
 #include "kiosk/fm_main.h"
+#include "sale/fm_Info.h"
 #include "sale/fra_search.h"
 #include "support/TestDatabases.h"
 #include "ui/AdvDialogs.h"
 
 // The kiosk as a customer finds it: a private copy of the databases with a few products and
-// staff, the data module on it, and the main screen shown over it. Message boxes are answered
-// from a queue and their texts kept in messages.
+// staff, the data module on it, and the main screen shown over it. Message boxes and the
+// kiosk's own yes/no questions are answered from one queue and their texts kept in messages.
 //
 // Products: crisps 1.50 (5000000000017), cola 1.25 (5449000000996), lager 6.50 in an
 // over-18 department (5010000000002). Staff: Mary may confirm ages (888001234), Tom may not
@@ -59,6 +62,9 @@ protected:
             " values (8, 'Tom', '888005678', 'YNYYYYYYYY')");
         TMessageForm::clearAnswers();
         TMessageForm::setObserver([this](TMessageForm& box) { messages << box.layout().text; });
+        questions_.setInterval(5);
+        QObject::connect(&questions_, &QTimer::timeout, [this] { answerQuestion(); });
+        questions_.start();
     }
 
     ~MainScreenFixture() override {
@@ -117,6 +123,19 @@ protected:
     QStringList messages;
 
 private:
+    // A yes/no question of the kiosk's own box on top, while an answer is queued: Yes presses
+    // its Yes, any other answer its No.
+    void answerQuestion() {
+        auto* box = qobject_cast<TfmInfoBox*>(QApplication::activeModalWidget());
+        if (!box || !TMessageForm::hasNextAnswer()) return;
+        auto* yes = box->findChild<QPushButton*>(QStringLiteral("cmOk"));
+        auto* no = box->findChild<QPushButton*>(QStringLiteral("cmNo"));
+        if (!box->isVisible() || yes->isHidden() || no->isHidden()) return;
+        messages << box->findChild<QLabel*>(QStringLiteral("lbMessage"))->text();
+        (TMessageForm::takeNextAnswer() == Yes ? yes : no)->click();
+    }
+
     int savedBranding_;
     std::unique_ptr<TFmMain> screen_;
+    QTimer questions_;
 };

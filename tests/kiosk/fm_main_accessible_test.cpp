@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "sale/fm_Info.h"
 #include "sale/fm_getQuantity.h"
 #include "ui/AdvDialogs.h"
+#include "ui/ui_ScanPoint.h"
 
 namespace {
 
@@ -32,6 +34,29 @@ QStringList Unnamed(QAccessibleInterface* node, const QString& path = {}) {
 
 QStringList Unnamed(QWidget& window) {
     return Unnamed(QAccessible::queryAccessibleInterface(&window));
+}
+
+// What a screen reader is told is showing though nobody can see it: a node of a hidden
+// widget, a node under one that is not showing, the hidden scan point's key.
+QStringList ShowingUnseen(QAccessibleInterface* node, bool parentShowing = true,
+                          const QString& path = {}) {
+    QStringList found;
+    if (!node) return found;
+    const QString here = path + u'/' + (node->object() ? node->object()->objectName() : QString()) +
+                         u'(' + node->text(QAccessible::Name) + u')';
+    const bool showing = !node->state().invisible;
+    const auto* widget = qobject_cast<const QWidget*>(node->object());
+    // Qt's item views (the lists of drop-downs among them) tell a screen reader no state of
+    // their own, shown or not: not yet covered here.
+    if (qobject_cast<const QAbstractItemView*>(widget)) return found;
+    const bool unseen = !parentShowing || (widget && !widget->isVisible());
+    // The buffer takes the scanner's characters where a reader may follow the focus; its key
+    // is no key.
+    const bool hiddenKey = widget && IsScanPoint(*widget) && !IsScanBuffer(widget);
+    if (showing && (unseen || hiddenKey)) found << here;
+    for (int i = 0; i < node->childCount(); ++i)
+        found << ShowingUnseen(node->child(i), parentShowing && showing, here);
+    return found;
 }
 
 class AccessibleTest : public KeypadFixture {
@@ -62,6 +87,25 @@ TEST_F(AccessibleTest, EveryPageNamesItsKeysAndLists) {
         ASSERT_EQ(page(), name);
         EXPECT_EQ(Unnamed(screen()).join(", ").toStdString(), "");
         screen().ShowPage(screen().findChild<QWidget*>("tsDefault"));
+    }
+}
+
+// A screen reader hears only what shows: not the pages behind the one shown (the engineer's
+// drop-downs among them), nor the scan point's key hidden behind the bars.
+TEST_F(AccessibleTest, NothingHiddenIsShowingToAScreenReader) {
+    const std::vector<std::pair<QString, std::function<void()>>> pages = {
+        {"tsDefault", [&] { typeCode(Crisps); }},
+        {"tsEngineer", [&] { typeCode(kEngineerSetupCode); }},
+        {"tsDefault", [&] { Touch(widget("cmCloseScreen")); }},
+    };
+    for (const auto& [name, open] : pages) {
+        SCOPED_TRACE(name.toStdString());
+        open();
+        ASSERT_EQ(page(), name);
+        EXPECT_EQ(ShowingUnseen(QAccessible::queryAccessibleInterface(&screen()))
+                      .join("\n")
+                      .toStdString(),
+                  "");
     }
 }
 

@@ -266,6 +266,37 @@ TEST_F(MainScreenTest, VoidTransactionAsksThenEndsTheSaleOrKeepsIt) {
     EXPECT_EQ(page(), "tsManager");
 }
 
+// The manager page asks its questions in the kiosk's own box, as the customer's are asked, not
+// in the small message box; No leaves the sale as it is.
+TEST_F(MainScreenTest, TheManagerPageAsksInTheKiosksOwnBox) {
+    const struct {
+        const char* tile;
+        const char* question;
+    } cases[] = {{"cmVoidLine", "Void the selected line"},
+                 {"cmVoidTransaction", "Void current transaction"}};
+    scan(Crisps);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        grid()->selectRow(0);
+        scan(Mary);
+        QString asked, buttons;
+        ModalScript script;
+        script.on<TfmInfoBox>([&](TfmInfoBox& box) {
+            asked = box.findChild<QLabel*>("lbMessage")->text();
+            for (const char* name : {"cmOk", "cmNo"})
+                buttons += box.findChild<QPushButton*>(name)->text();
+            Touch(box.findChild<QPushButton*>("cmNo"));
+        });
+        Touch(widget(c.tile));
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(asked, c.question);
+        EXPECT_EQ(buttons, "YesNo");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(select("select count(*) from TBL_SALES_LINES where STATUS = 0"), "1");
+        Touch(widget("cmCloseScreen"));
+    }
+}
+
 TEST_F(MainScreenTest, RecallBringsTheLastSaleBackAfterAReset) {
     scan(Crisps);
     scan(Cola);

@@ -3,13 +3,11 @@
 // are drawn.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
-#include <QThread>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -23,14 +21,17 @@
 #include "support/CageSession.h"
 #include "support/KioskProcess.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitFor.h"
 #include "ui/ui_Window.h"
 
 namespace {
 
 constexpr int kStartTimeout = 120000;
-// The payment's result stays on screen 3 s before the receipt question.
-constexpr int kResultAndQuestionMs = 4500;
+// How long a screen takes at most to show what a touch or a scan changed; a slow build takes
+// longer. The payment's result stays on screen 3 s before the receipt question.
+constexpr int kShownMs = 20000;
 const QColor kBarColour(0x24, 0x3b, 0x5e);
+const QColor kDialogBorder(96, 108, 124);
 
 // Where the sale's three touches land in the design: the window's own coordinates of the
 // pay buttons, and the receipt question's Yes from the middle of its box (which stands in
@@ -39,6 +40,8 @@ struct DesignTouches {
     QPoint finishAndPay;
     QPoint chipAndPin;
     QPoint receiptYesFromCentre;
+    // The middle of the question box's bottom edge, from the middle of the box.
+    QPoint receiptBottomFromCentre;
 };
 
 class ScreenSizesTest : public MainScreenFixture {
@@ -61,6 +64,7 @@ protected:
         ModalScript script(10000);
         script.on<TfmInfoBox>([&](TfmInfoBox& box) {
             QWidget* yes = box.findChild<QPushButton*>("cmOk");
+            touches.receiptBottomFromCentre = QPoint(0, box.height() - box.rect().center().y());
             touches.receiptYesFromCentre =
                 yes->mapTo(&box, yes->rect().center()) - box.rect().center();
             box.findChild<QPushButton*>("cmNo")->click();
@@ -101,10 +105,12 @@ struct ScaledScreen {
     }
 };
 
-bool near(const QColor& a, const QColor& b) {
+// Colours alike within limit (the sum of the differences of red, green and blue); a line
+// thinner than a pixel once scaled is drawn blended with what is beside it.
+bool near(const QColor& a, const QColor& b, int limit = 24) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
                std::abs(a.blue() - b.blue()) <
-           24;
+           limit;
 }
 
 QImage grab(const VirtualDisplay& display, const QString& file) {
@@ -118,13 +124,42 @@ QImage grab(const VirtualDisplay& display, const QString& file) {
     return QImage(file);
 }
 
+// Grabs of the screen until one shows what shown looks for (or the time ran out): the last one.
+QImage grabWhen(const VirtualDisplay& display, const QString& file,
+                const std::function<bool(const QImage&)>& shown) {
+    QImage shot;
+    WaitFor(
+        [&] {
+            shot = grab(display, file);
+            return shown(shot);
+        },
+        kShownMs, 100);
+    return shot;
+}
+
+// Whether the square around a point of the screen shows something else in the later grab: a
+// key that came or went, or changed its look.
+bool changedAround(const QImage& before, const QImage& after, const QPoint& at) {
+    constexpr int Reach = 6;
+    int changed = 0;
+    for (int dy = -Reach; dy <= Reach; ++dy)
+        for (int dx = -Reach; dx <= Reach; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (before.valid(p) && after.valid(p) &&
+                !near(before.pixelColor(p), after.pixelColor(p)))
+                ++changed;
+        }
+    return changed > (2 * Reach + 1) * (2 * Reach + 1) / 10;
+}
+
 // Whether a file of the pattern appears in the folder or below it within the time.
 bool waitForFile(const QString& folder, const QString& pattern, int timeoutMs) {
-    for (QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired(); QThread::msleep(200)) {
-        if (QDirIterator(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories).hasNext())
-            return true;
-    }
-    return false;
+    return WaitFor(
+        [&] {
+            return QDirIterator(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories)
+                .hasNext();
+        },
+        timeoutMs, 200);
 }
 
 int paymentsOf(const KioskFolder& folder) {
@@ -192,7 +227,17 @@ void StartUnderCage(KioskProcess& kiosk, KioskFolder& folder, VirtualDisplay& di
                  QStringLiteral("kiosk"), sized, runtime + QStringLiteral("/kiosk.pid"),
                  folder.program()});
     ASSERT_TRUE(display.fitShownWindow(20000)) << kiosk.output().toStdString();
-    QThread::msleep(500);  // the compositor takes the new size
+    // The kiosk starts once the compositor's output (what it grabs) has the new size.
+    kiosk.environment().insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    const QString output = runtime + QStringLiteral("/output.png");
+    const bool resized = WaitFor(
+        [&] {
+            cage::runAs(kiosk, {QStringLiteral("grim"), output});
+            return QImage(output).size() == display.size();
+        },
+        kShownMs, 100);
+    kiosk.environment().remove(QStringLiteral("WAYLAND_DISPLAY"));
+    ASSERT_TRUE(resized) << "the compositor kept its first size";
     QFile flag(sized);
     ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
 }
@@ -222,17 +267,25 @@ void PayASaleByTouches(const QSize& size, const DesignTouches& design, const Kio
     start(kiosk, folder, display);
     if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
     ASSERT_TRUE(kiosk.waitFor("READY=1", kStartTimeout)) << kiosk.output().toStdString();
-    QThread::msleep(1500);  // the first paint, and the splash gone
 
-    const QImage shot = grab(display, QStringLiteral(KIOSK_SCREENSHOTS "/kiosk-%1.png").arg(name));
-    ASSERT_EQ(shot.size(), size);
     // The corners of the design: the top bar at both ends, the bottom bar at the left and
-    // the transaction column's pay panel at the right; the margin around it, if any.
-    for (const QPoint corner : {QPoint(4, 4), QPoint(1019, 4), QPoint(4, 763)}) {
-        const QPoint at = screen.onScreen(corner);
-        EXPECT_TRUE(near(shot.pixelColor(at), kBarColour))
+    // the transaction column's pay panel at the right; the margin around it, if any. They show
+    // once the main screen is painted and the splash gone.
+    const QPoint corners[] = {screen.onScreen({4, 4}), screen.onScreen({1019, 4}),
+                              screen.onScreen({4, 763})};
+    const auto barAt = [](const QImage& shot, const QPoint& at) {
+        return shot.valid(at) && near(shot.pixelColor(at), kBarColour);
+    };
+    const QImage shot =
+        grabWhen(display, QStringLiteral(KIOSK_SCREENSHOTS "/kiosk-%1.png").arg(name),
+                 [&](const QImage& shown) {
+                     return std::all_of(std::begin(corners), std::end(corners),
+                                        [&](const QPoint& at) { return barAt(shown, at); });
+                 });
+    ASSERT_EQ(shot.size(), size);
+    for (const QPoint& at : corners)
+        EXPECT_TRUE(barAt(shot, at))
             << at.x() << "," << at.y() << " " << shot.pixelColor(at).name().toStdString();
-    }
     EXPECT_TRUE(near(shot.pixelColor(size.width() - 1, size.height() - 1), kBarColour));
     if (screen.onScreen({0, 0}).x() > 0) {
         EXPECT_TRUE(near(shot.pixelColor(0, size.height() / 2), kBarColour));
@@ -241,18 +294,35 @@ void PayASaleByTouches(const QSize& size, const DesignTouches& design, const Kio
         EXPECT_TRUE(near(shot.pixelColor(size.width() / 2, 0), kBarColour));
     }
 
+    // Each touch once the screen shows what it touches: Finish & Pay taking the scanned
+    // product, Chip & Pin on the payment page, the receipt question's Yes after the result.
+    const QString working = folder.path() + QStringLiteral("screen.png");
+    const auto touchOnceChanged = [&](const QImage& before, const QPoint& at) {
+        const QImage now = grabWhen(display, working, [&](const QImage& shown) {
+            return changedAround(before, shown, at);
+        });
+        EXPECT_TRUE(changedAround(before, now, at)) << at.x() << "," << at.y();
+        display.touch(at);
+        return now;
+    };
     display.touch(screen.onScreen({512, 400}));  // the sale page takes the keys
     display.scan(QStringLiteral("5000000000017"));
-    QThread::msleep(1000);
-    display.touch(screen.onScreen(design.finishAndPay));
-    QThread::msleep(1000);
-    display.touch(screen.onScreen(design.chipAndPin));
-    // The payment recorded (its card receipt written), its result shown, then the receipt
-    // question; a slow build takes longer for each.
+    const QImage sale = touchOnceChanged(shot, screen.onScreen(design.finishAndPay));
+    touchOnceChanged(sale, screen.onScreen(design.chipAndPin));
+    // The payment recorded (its card receipt written) and its result shown, then the question.
     EXPECT_TRUE(waitForFile(folder.dataFolder() + QStringLiteral("Receipts"),
                             QStringLiteral("*.rcp"), 30000));
-    QThread::msleep(kResultAndQuestionMs);
-    display.touch(screen.fromDialogCentre(design.receiptYesFromCentre));
+    const QImage question = touchOnceChanged(grab(display, working),
+                                             screen.fromDialogCentre(design.receiptYesFromCentre));
+    // The box keeps its border at the bottom too, however far it is scaled: across its bottom
+    // edge a pixel of the border's dark colour is drawn.
+    const QPoint bottom = screen.fromDialogCentre(design.receiptBottomFromCentre);
+    bool bordered = false;
+    for (int dy = -4; dy <= 3; ++dy)
+        bordered |= question.valid(bottom + QPoint(0, dy)) &&
+                    near(question.pixelColor(bottom + QPoint(0, dy)), kDialogBorder, 90);
+    EXPECT_TRUE(bordered) << "no border at the bottom of the receipt question, see "
+                          << working.toStdString();
     // Yes asked for the receipt, kept as a file with no printer.
     EXPECT_TRUE(waitForFile(folder.dataFolder() + QStringLiteral("Printed"),
                             QStringLiteral("Receipt-*.pdf"), 20000));

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -27,10 +26,13 @@
 #include "payment/uTerminalClient.h"
 #include "support/KioskProcess.h"
 #include "support/TerminalProcess.h"
+#include "support/WaitFor.h"
 
 namespace {
 
 constexpr int kSale = 1;
+// How long the terminal is asked about the payments in doubt before staff decide the rest.
+constexpr int kSettleMs = 5000;
 
 const char* StepName(TPaymentStep step) {
     switch (step) {
@@ -183,14 +185,7 @@ QString StatusOf(const TerminalProcess& terminal, const QString& reference) {
 
 bool WaitForStatus(const TerminalProcess& terminal, const QString& reference,
                    const QString& status) {
-    QElapsedTimer waited;
-    waited.start();
-    while (StatusOf(terminal, reference) != status)
-        if (waited.elapsed() > 30000)
-            return false;
-        else
-            QThread::msleep(20);
-    return true;
+    return WaitFor([&] { return StatusOf(terminal, reference) == status; }, 30000, 20);
 }
 
 // The money: the terminal's approvals against the kiosk's payment rows and finished sales.
@@ -562,18 +557,22 @@ private:
     // The end of the story: the terminal back, asked until nothing is in doubt (staff decide
     // what it cannot answer for).
     void settleEverything() {
-        for (int round = 0; round < 20; ++round) {
-            if (TPaymentJournal(*connection()).unsettled().isEmpty()) return;
-            if (round == 10) {
-                terminal_.kill();
-                staffDecide();
-                continue;
-            }
-            terminal_.setConfig(QStringLiteral("[PinPad]\nInteractive=false\n"));
-            ensureTerminal();
-            settle(TSettleMode::AbortRunning);
-            QThread::msleep(200);  // an answer the terminal still holds back
-        }
+        // The terminal may still hold an answer back: it is asked again until it gave them all.
+        const auto askedUntilSettled = [this] {
+            return WaitFor(
+                [this] {
+                    if (TPaymentJournal(*connection()).unsettled().isEmpty()) return true;
+                    terminal_.setConfig(QStringLiteral("[PinPad]\nInteractive=false\n"));
+                    ensureTerminal();
+                    settle(TSettleMode::AbortRunning);
+                    return false;
+                },
+                kSettleMs, 200);
+        };
+        if (askedUntilSettled()) return;
+        terminal_.kill();
+        staffDecide();
+        askedUntilSettled();
     }
 
     QRandomGenerator random_;

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include "db/fbQuery.h"
 #include "kiosk/KioskInput.h"
 #include "support/FixedClock.h"
 #include "support/TestDatabases.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -155,6 +154,14 @@ TEST_F(PrintReceiptTest, ALongSaleRunsOnToTheNextPage) {
     EXPECT_TRUE(text.contains("Transaction No. 42"));
 }
 
+// A PDF file written to its end: its last line is the end-of-file marker.
+bool IsWholePdf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16) return false;
+    file.seek(file.size() - 16);
+    return file.readAll().trimmed().endsWith("%%EOF");
+}
+
 // Where cups-pdf writes the jobs of the kiosk's test queue.
 QString QueueOutputFolder() {
     QFile settings(kQueueSettings);
@@ -175,22 +182,21 @@ TEST_F(PrintReceiptTest, PrintsThroughACupsQueue) {
     const QString stamp = clock.clock().now().toString("yyyyMMddhhmmss");
     ASSERT_EQ(print(), QStringList({kQueue, kQueue}));
 
-    // cups-pdf names each file after its job's title.
+    // cups-pdf names each file after its job's title, and writes the end of the PDF last.
     const QDir out(QueueOutputFolder());
     QString sale, card;
-    QElapsedTimer waited;
-    waited.start();
-    while ((sale.isEmpty() || card.isEmpty()) && waited.elapsed() < 60000) {
-        QThread::msleep(250);
-        for (const QFileInfo& file : out.entryInfoList({"*" + stamp + "*.pdf"}, QDir::Files)) {
-            if (file.size() == 0) continue;
-            if (file.fileName().startsWith("Receipt")) sale = file.filePath();
-            if (file.fileName().startsWith("Card")) card = file.filePath();
-        }
-    }
+    WaitFor(
+        [&] {
+            for (const QFileInfo& file : out.entryInfoList({"*" + stamp + "*.pdf"}, QDir::Files)) {
+                if (!IsWholePdf(file.filePath())) continue;
+                if (file.fileName().startsWith("Receipt")) sale = file.filePath();
+                if (file.fileName().startsWith("Card")) card = file.filePath();
+            }
+            return !sale.isEmpty() && !card.isEmpty();
+        },
+        60000, 250);
     ASSERT_FALSE(sale.isEmpty()) << "no receipt in " << out.path().toStdString();
     ASSERT_FALSE(card.isEmpty()) << "no card copy in " << out.path().toStdString();
-    QThread::msleep(500);  // the PDF writer may still be closing the files
     ExpectReceiptText(pdfText(sale), pdfText(card));
 }
 

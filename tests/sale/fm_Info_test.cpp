@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "db/fbQuery.h"
 #include "kiosk/KioskInput.h"
 #include "support/FixedClock.h"
 #include "support/TestDatabases.h"
 #include "ui/AdvDialogs.h"
+#include "ui/ui_KeypadNavigation.h"
 
 namespace {
 
@@ -109,6 +111,43 @@ TEST_F(InfoBoxTest, AskYesNoIsTrueOnlyOnYes) {
         EXPECT_EQ(seen.message, "Would you like a receipt?");
         EXPECT_EQ(seen.buttons, "Yes|No");
     }
+}
+
+// Escape closes each box a customer may close: as its No, or as its OK where OK stands alone
+// (help called, a stopped item). The age check has no button, and stays for staff.
+TEST_F(InfoBoxTest, EscapeClosesEveryBoxButTheAgeCheck) {
+    const TKeypadNavigator keyboard;  // the kiosk's keys, as the program has them
+    struct Case {
+        const char* name;
+        std::function<QString()> show;  // what the box came to
+        bool closes;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"help called", [] { return (ShowAssistanceCalled(), QString("closed")); }, true, "closed"},
+        {"stopped item", [] { return (ShowStoppedItem("Recalled"), QString("closed")); }, true,
+         "closed"},
+        {"controlled product", [] { return (ShowControlledProduct(2), QString("closed")); }, true,
+         "closed"},
+        {"question", [] { return AskYesNo("Would you like a receipt?") ? "yes" : "no"; }, true,
+         "no"},
+        {"age check",
+         [] { return AgeOutcomeText(ConfirmAge(18, TfmInfoBox::StaffCheck()).outcome); }, false,
+         "ABANDONED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stayed = false;
+        script.on<TfmInfoBox>([&](TfmInfoBox& box) {
+            QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+            stayed = box.isVisible();
+            if (stayed) box.reject();  // as the kiosk stopping would
+        });
+        EXPECT_EQ(c.show(), c.result);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(stayed, !c.closes);
+    }
+    EXPECT_EQ(script.rejected(), 0);
 }
 
 // Staff from the kiosk database: Ann may confirm ages, Bob may not; Dee has the right but turns

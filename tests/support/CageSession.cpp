@@ -1,12 +1,10 @@
 #include "support/CageSession.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <stdexcept>
 
 #include <pwd.h>
@@ -14,6 +12,7 @@
 
 #include "support/KioskProcess.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitFor.h"
 
 namespace cage {
 
@@ -122,11 +121,13 @@ QImage Session::grab() {
     const QString shot = runtime_ + QStringLiteral("/screen.png");
     QImage screen;
     // The window is shown before the compositor has drawn its first frame.
-    for (QDeadlineTimer drawn(10000); !drawn.hasExpired(); QThread::msleep(200)) {
-        runAs(kiosk_, {QStringLiteral("grim"), shot});
-        screen = QImage(shot);
-        if (!screen.isNull() && screen.pixelColor(10, 10) != QColor(Qt::black)) break;
-    }
+    WaitFor(
+        [&] {
+            runAs(kiosk_, {QStringLiteral("grim"), shot});
+            screen = QImage(shot);
+            return !screen.isNull() && screen.pixelColor(10, 10) != QColor(Qt::black);
+        },
+        10000, 200);
     kiosk_.environment().remove(QStringLiteral("WAYLAND_DISPLAY"));
     return screen;
 }

@@ -3,8 +3,9 @@
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QThread>
 #include <stdexcept>
+
+#include "support/WaitFor.h"
 
 VirtualDisplay::VirtualDisplay(const QSize& size) : size_(size) {
     server_.setProcessChannelMode(QProcess::SeparateChannels);
@@ -51,19 +52,23 @@ void VirtualDisplay::scan(const QString& code) {
 }
 
 bool VirtualDisplay::fitShownWindow(int timeoutMs) {
-    for (QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired(); QThread::msleep(100)) {
-        const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QString()},
-                                        false);
-        // The root window comes first; a window shown on it after.
-        const QStringList found = windows.split(u'\n', Qt::SkipEmptyParts);
-        if (found.size() < 2) continue;
-        const QString window = found.last().trimmed();
-        xdotool({QStringLiteral("windowsize"), window, QString::number(size_.width()),
-                 QString::number(size_.height())});
-        return true;
-    }
-    return false;
+    QString window;
+    const bool shown = WaitFor(
+        [&] {
+            const QString windows =
+                xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QString()},
+                        false);
+            // The root window comes first; a window shown on it after.
+            const QStringList found = windows.split(u'\n', Qt::SkipEmptyParts);
+            if (found.size() >= 2) window = found.last().trimmed();
+            return !window.isEmpty();
+        },
+        timeoutMs, 100);
+    if (!shown) return false;
+    xdotool({QStringLiteral("windowsize"), window, QString::number(size_.width()),
+             QString::number(size_.height())});
+    return true;
 }
 
 QString VirtualDisplay::xdotool(const QStringList& arguments, bool mustSucceed) {

@@ -20,6 +20,7 @@ public:
 
     bool isRunning() const { return !name_.isEmpty(); }
     QString name() const { return name_; }  // ":N"
+    QSize size() const { return size_; }
     // A touch (a press and a release of the first button) at a point of the screen.
     void touch(const QPoint& point);
     // Keys typed, as a scanner types a code and ends it with Enter.

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QThread>
 #include <QUuid>
 #include <functional>
 
 #include "payment/uTerminalLink.h"
 #include "support/TerminalProcess.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -61,14 +60,13 @@ QString ErrorText(const QJsonObject& message) {
 // Asks for the status until it is the given result or 10 s have passed.
 QJsonObject WaitForStatus(const TerminalProcess& terminal, const QString& id,
                           const QString& result) {
-    QElapsedTimer elapsed;
-    elapsed.start();
     QJsonObject status;
-    do {
-        status = Answer(terminal.exchange(Request("TransactionStatus", id)));
-        if (status.value("Result").toString() == result) break;
-        QThread::msleep(20);
-    } while (elapsed.elapsed() < 10000);
+    WaitFor(
+        [&] {
+            status = Answer(terminal.exchange(Request("TransactionStatus", id)));
+            return status.value("Result").toString() == result;
+        },
+        10000, 20);
     return status;
 }
 
