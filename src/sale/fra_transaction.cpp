@@ -156,9 +156,9 @@ TfraTransaction::TfraTransaction(const TMemTable& cdsTX, QWidget* parent) : TCli
             &TfraTransaction::largeTextApplied);
 }
 
-// Standard, the number columns are as wide as the widest number they may show, so they stand
-// still as lines come. In large text that would leave the description too narrow to hold its
-// words: there they are as wide as the widest number the sale shows.
+// Standard, the number columns are as wide as the widest number they may show (a quantity up
+// to 999), so they stand still as lines come. In large text that would leave the description
+// too narrow to hold its words: there they are as wide as the widest number the sale shows.
 void TfraTransaction::fitColumns() {
     const QFontMetrics metrics = dbgTransaction->fontMetrics();
     const bool fitted = TLargeText::instance().on();
@@ -171,7 +171,7 @@ void TfraTransaction::fitColumns() {
     };
     QHeaderView* columns = dbgTransaction->horizontalHeader();
     columns->resizeSection(TTransactionModel::colQty,
-                           width(TTransactionModel::colQty, QStringLiteral("00.00")));
+                           width(TTransactionModel::colQty, QStringLiteral("000.00")));
     // Wide enough for a discount row's negative amount as well as a line's.
     columns->resizeSection(TTransactionModel::colAmount,
                            width(TTransactionModel::colAmount, QStringLiteral("-000.00")));

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -102,6 +103,23 @@ TEST_F(MainScreenTest, QuantityLineAndPictureOfAProductAddedByKey) {
     EXPECT_LE(image->pixmap().width(), image->width());  // shrunk to the box, keeping its shape
     EXPECT_NEAR(image->pixmap().width(), 2 * image->pixmap().height(), 2);
     EXPECT_EQ(select("select BARCODE from TBL_SALES_LINES"), Crisps);
+}
+
+// The largest quantity a customer may ask for is shown whole in its column.
+TEST_F(MainScreenTest, TheLargestQuantityFitsItsColumn) {
+    ModalScript script;
+    script.on<TfmGetQuantity>([](TfmGetQuantity& dialog) {
+        for (const char* digit : {"9", "9", "9"}) Touch(dialog.fraKeyboard1->key(digit));
+        Touch(dialog.cmOK);
+    });
+    emit widget<TfraSearch>("tsFind")->productPicked(100, {});
+    ASSERT_TRUE(script.done());
+    ASSERT_EQ(cell(0, 0), "999.00");
+    // The item view's text margin on either side, as Qt's delegates keep it.
+    const int margin =
+        grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1;
+    EXPECT_GE(grid()->columnWidth(0) - 2 * margin,
+              grid()->fontMetrics().horizontalAdvance(cell(0, 0)));
 }
 
 // A product scanned while the quantity dialog asks is no quantity: the dialog closes and the
