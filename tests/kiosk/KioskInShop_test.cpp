@@ -67,7 +67,7 @@ TEST_F(KioskInShopTest, TheStationSeesTheKioskAndTheCustomerHearsBack) {
     bool ageCheckSeen = false;
     ModalScript script(15000);
     script.on<TfmInfoBox>([&](TfmInfoBox& box) {
-        ageCheckSeen = RunUntil([&] { return stationShows(TKioskStateKind::AgeCheck); }, 10000);
+        ageCheckSeen = WaitFor([&] { return stationShows(TKioskStateKind::AgeCheck); }, 10000);
         box.reject();
     });
     scan(Lager);

@@ -37,16 +37,6 @@ void Run(const QString& program, const QStringList& arguments) {
 
 }  // namespace
 
-bool RunUntil(const std::function<bool()>& done, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 TTestBroker::TTestBroker() : fPort(FreePort()) {
     QFile::copy(QStringLiteral(KIOSK_SOURCE_DIR "/deploy/mosquitto/kpshop.acl"),
                 fDir.filePath(QStringLiteral("acl")));

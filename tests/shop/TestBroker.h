@@ -34,6 +34,3 @@ private:
     QProcess fProcess;
     bool fHasUsers = false;
 };
-
-// Runs the event loop until done() holds or milliseconds pass; true when it holds.
-bool RunUntil(const std::function<bool()>& done, int milliseconds);
