@@ -20,6 +20,7 @@
 #include "shop/uKioskActivity.h"
 #include "shop/uShopMonitor.h"
 #include "shop/uShopPresence.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr int kEvents = 200;
 constexpr int kRoundTrips = 200;
 constexpr int kScans = 2000;
 constexpr int kWaitMs = 10000;
+// Arrivals are looked for every millisecond, so the wait adds no more than that to a time.
+constexpr int kPollMs = 1;
 const QString kSite = QStringLiteral("bench");
 
 QString KioskName(int i) {
@@ -59,13 +62,13 @@ struct Shop {
         for (int i = 0; i < kKiosks; ++i)
             kiosks.push_back(std::make_unique<TMqttShopLink>(
                 broker.settingsFor(KioskName(i), QStringLiteral("pw"), kSite), kSite));
-        Require(RunUntil(
+        Require(WaitFor(
                     [&] {
                         for (const auto& kiosk : kiosks)
                             if (!kiosk->connected()) return false;
                         return station->connected();
                     },
-                    kWaitMs),
+                    kWaitMs, kPollMs),
                 "every kiosk and the station to connect");
     }
 };
@@ -94,7 +97,7 @@ bench::Samples EventToStation(Shop& shop) {
             TKioskEvent::make(TKioskEventKind::AssistanceCalled, QDateTime::currentDateTimeUtc());
         const auto sent = SteadyClock::now();
         shop.kiosks[i % kKiosks]->publishEvent(event);
-        Require(RunUntil([&] { return arrived.contains(event.id); }, kWaitMs), "an event");
+        Require(WaitFor([&] { return arrived.contains(event.id); }, kWaitMs, kPollMs), "an event");
         samples.add(Seconds(sent, arrived[event.id]));
         shop.floor.acknowledge(event.id);
     }
@@ -117,14 +120,15 @@ bench::Samples BrokerRoundTrip(const Shop& shop) {
     QByteArray seen;
     const auto through = [&](const QByteArray& line) {
         pub.write(line + '\n');
-        return RunUntil(
+        return WaitFor(
             [&] {
                 seen += sub.readAllStandardOutput();
                 return seen.contains(line);
             },
-            kWaitMs);
+            kWaitMs, kPollMs);
     };
-    Require(RunUntil([&] { return through("warm-up"); }, kWaitMs), "mosquitto_sub's first line");
+    Require(WaitFor([&] { return through("warm-up"); }, kWaitMs, kPollMs),
+            "mosquitto_sub's first line");
     bench::Samples samples;
     for (int i = 0; i < kRoundTrips; ++i) {
         const QByteArray line = "rt-" + QByteArray::number(i);

@@ -79,10 +79,12 @@ void TKioskTileView::show(const TKioskTile& tile, const QDateTime& now) {
                        ? QStringLiteral("for ") + DurationText(tile.since.secsTo(now))
                        : QString());
     const bool hasSale = tile.state.saleId > 0 && tile.state.kind != TKioskStateKind::Offline;
-    lbTotal->setText(hasSale ? QStringLiteral("%1 items, total %2")
-                                   .arg(tile.state.lines)
-                                   .arg(QString::number(tile.state.total, 'f', 2))
-                             : QString());
+    const QString items = tile.state.lines == 1 ? QStringLiteral("1 item")
+                                                : QStringLiteral("%1 items").arg(tile.state.lines);
+    lbTotal->setText(
+        hasSale
+            ? QStringLiteral("%1, total %2").arg(items, QString::number(tile.state.total, 'f', 2))
+            : QString());
     setAccessibleName(tile.name + QStringLiteral(": ") + lbState->text());
 }
 
