@@ -30,6 +30,7 @@
 #include "ui/AdvDialogs.h"
 #include "ui/fm_splash.h"
 #include "ui/ui_AccessModes.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_BusyScope.h"
 #include "ui/ui_Colours.h"
 
@@ -124,6 +125,9 @@ void TFmMain::bindHandlers() {
             [] { TAccessModes::instance().toggleSpeech(); });
     connect(pnBottom, &TfraBottomBar::largeTextClicked, this,
             [] { TAccessModes::instance().toggleLargeText(); });
+    connect(pnBottom, &TfraBottomBar::languageClicked, this, [this] {
+        if (const auto code = ChooseLanguage(this)) TCustomerLanguage::instance().set(*code);
+    });
     connect(pnl_trans, &TfraTransaction::payClicked, this, &TFmMain::cmFinishAndPayClick);
     connect(tsMOP, &TfraPayment::methodChosen, this, &TFmMain::cmMOPChipAndPINClick);
     connect(tsMOP, &TfraPayment::cancelPayment, this, &TFmMain::cmCancelMOPClick);
@@ -340,6 +344,7 @@ void TFmMain::SalePaid() {
 
 void TFmMain::NextCustomer() {
     TAccessModes::instance().endOfSale();
+    TCustomerLanguage::instance().endOfSale();
     resetToDefault();
 }
 

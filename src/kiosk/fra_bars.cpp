@@ -5,8 +5,10 @@
 #include <QToolButton>
 #include <iterator>
 
+#include "app/uLanguages.h"
 #include "ui/fm_mainArt.h"
 #include "ui/ui_Colours.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_Fonts.h"
 #include "ui/ui_KeypadNavigation.h"
 #include "ui/ui_LargeText.h"
@@ -26,10 +28,12 @@ struct FlatKey {
     const char* caption;
     BarArt art;
 };
-const FlatKey FlatKeys[] = {{"cmAssistance", "Assistance", AssistanceArt},
-                            {"cmSpeech", "Speech", SpeechArt},
-                            {"cmLargeText", "Large Text", LargeTextArt},
-                            {"cmLookup", "Find", FindArt}};
+const FlatKey FlatKeys[] = {
+    {"cmAssistance", QT_TRANSLATE_NOOP("TfraBottomBar", "Assistance"), AssistanceArt},
+    {"cmSpeech", QT_TRANSLATE_NOOP("TfraBottomBar", "Speech"), SpeechArt},
+    {"cmLargeText", QT_TRANSLATE_NOOP("TfraBottomBar", "Large Text"), LargeTextArt},
+    {"cmLanguage", nullptr, LanguageArt},
+    {"cmLookup", QT_TRANSLATE_NOOP("TfraBottomBar", "Find"), FindArt}};
 
 QString FlatKeySheet(const QColor& caption) {
     return QStringLiteral(
@@ -40,11 +44,10 @@ QString FlatKeySheet(const QColor& caption) {
         .arg(caption.lightness() > 127 ? 255 : 0);
 }
 
-QToolButton* MakeBarButton(const QString& name, const QString& caption, const QPixmap& picture,
-                           bool flat, QWidget* parent) {
+QToolButton* MakeBarButton(const QString& name, const QPixmap& picture, bool flat,
+                           QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(caption);
     button->setIcon(QIcon(picture));
     button->setIconSize(QSize(BarIconSize, BarIconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -123,14 +126,14 @@ TfraBottomBar::TfraBottomBar(QWidget* parent) : TClickPanel(parent) {
     QToolButton* keys[std::size(FlatKeys)];
     for (size_t i = 0; i < std::size(FlatKeys); ++i)
         keys[i] = MakeBarButton(QString::fromLatin1(FlatKeys[i].name),
-                                QString::fromLatin1(FlatKeys[i].caption),
                                 FlatKeys[i].art(BarIconSize, Qt::white), true, this);
     auto* cmAssistance = keys[0];
     auto* cmSpeech = keys[1];
     auto* cmLargeText = keys[2];
-    auto* cmLookup = keys[3];
-    cmTopups = MakeBarButton(QStringLiteral("cmTopups"), QStringLiteral("Top-Ups"),
-                             TopupArt(BarIconSize, KioskTextColour), false, this);
+    auto* cmLanguage = keys[3];
+    auto* cmLookup = keys[4];
+    cmTopups = MakeBarButton(QStringLiteral("cmTopups"), TopupArt(BarIconSize, KioskTextColour),
+                             false, this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -139,6 +142,7 @@ TfraBottomBar::TfraBottomBar(QWidget* parent) : TClickPanel(parent) {
     layout->addWidget(cmAssistance);
     layout->addWidget(cmSpeech);
     layout->addWidget(cmLargeText);
+    layout->addWidget(cmLanguage);
     layout->addStretch(1);
     layout->addWidget(cmTopups);
     layout->addWidget(cmLookup);
@@ -146,9 +150,22 @@ TfraBottomBar::TfraBottomBar(QWidget* parent) : TClickPanel(parent) {
     connect(cmAssistance, &QToolButton::clicked, this, &TfraBottomBar::assistanceClicked);
     connect(cmSpeech, &QToolButton::clicked, this, &TfraBottomBar::speechClicked);
     connect(cmLargeText, &QToolButton::clicked, this, &TfraBottomBar::largeTextClicked);
+    connect(cmLanguage, &QToolButton::clicked, this, &TfraBottomBar::languageClicked);
     connect(cmTopups, &QToolButton::clicked, this, &TfraBottomBar::topupsClicked);
     connect(cmLookup, &QToolButton::clicked, this, &TfraBottomBar::lookupClicked);
     connect(&TLargeText::instance(), &TLargeText::applied, this, &TfraBottomBar::largeTextApplied);
+    KeepTranslated(this, &TfraBottomBar::retranslate);
+}
+
+// The language key is named in the language on the screen, which is the name a customer who
+// reads another one looks for among the keys.
+void TfraBottomBar::retranslate() {
+    for (const FlatKey& key : FlatKeys) {
+        auto* button = findChild<QToolButton*>(QString::fromLatin1(key.name));
+        button->setText(key.caption ? tr(key.caption)
+                                    : LanguageName(TCustomerLanguage::instance().code()));
+    }
+    cmTopups->setText(tr("Top-Ups"));
 }
 
 void TfraBottomBar::largeTextApplied(bool on) {

@@ -35,8 +35,8 @@ private:
     QLabel* lbTime = nullptr;
 };
 
-// The bottom bar under the pages: Assistance, the switches of speech and of large text, and the
-// top-up and search pages. A touch on its background is reported by clicked().
+// The bottom bar under the pages: Assistance, the switches of speech and of large text, the
+// language key (named in the language on the screen), and the top-up and search pages. A touch on its background is reported by clicked().
 class TfraBottomBar : public TClickPanel {
     Q_OBJECT
 public:
@@ -49,6 +49,7 @@ public:
 
 signals:
     void assistanceClicked();
+    void languageClicked();
     void speechClicked();
     void largeTextClicked();
     void topupsClicked();
@@ -57,6 +58,7 @@ signals:
 private:
     // In the large text mode the keys grow to their enlarged captions.
     void largeTextApplied(bool on);
+    void retranslate();
 
     QToolButton* cmTopups = nullptr;
     QColor fCaptionColour{Qt::white};  // of the flat keys' captions and pictures

@@ -94,6 +94,19 @@ QPixmap FindArt(int size, const QColor& colour) {
     });
 }
 
+QPixmap LanguageArt(int size, const QColor& colour) {
+    return DrawArt(size, [&](QPainter& p) {
+        // A globe: its outline, the equator and two meridians.
+        p.setPen(Stroke(colour, 6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(50, 50), 40, 40);
+        p.drawEllipse(QPointF(50, 50), 17, 40);
+        p.drawLine(QPointF(10, 50), QPointF(90, 50));
+        p.drawArc(QRectF(18, 2, 64, 40), 200 * 16, 140 * 16);
+        p.drawArc(QRectF(18, 58, 64, 40), 20 * 16, 140 * 16);
+    });
+}
+
 QPixmap BasketArt(int size, const QColor& colour) {
     return DrawArt(size, [&](QPainter& p) {
         // A shopping basket with its handle.

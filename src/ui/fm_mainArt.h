@@ -20,6 +20,7 @@ QPixmap SpeechArt(int size, const QColor& colour);
 QPixmap LargeTextArt(int size, const QColor& colour);
 QPixmap TopupArt(int size, const QColor& colour);
 QPixmap FindArt(int size, const QColor& colour);
+QPixmap LanguageArt(int size, const QColor& colour);
 QPixmap BasketArt(int size, const QColor& colour);
 // The top-up page's confirm, go-back and cancel pictures.
 QPixmap ConfirmArt(int size, const QColor& colour);

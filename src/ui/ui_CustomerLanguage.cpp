@@ -1,0 +1,46 @@
+#include "ui/ui_CustomerLanguage.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include "app/uApplicationOwned.h"
+#include "app/uLanguages.h"
+#include "app/uLog.h"
+
+TCustomerLanguage& TCustomerLanguage::instance() {
+    return ApplicationOwned<TCustomerLanguage>();
+}
+
+TCustomerLanguage::TCustomerLanguage(QObject* parent) : QObject(parent), fCode(EnglishCode) {}
+
+TCustomerLanguage::~TCustomerLanguage() {
+    if (fTranslator) QCoreApplication::removeTranslator(fTranslator.get());
+}
+
+bool TCustomerLanguage::english() const {
+    return fCode == EnglishCode;
+}
+
+void TCustomerLanguage::set(const QString& code) {
+    if (code == fCode || !IsKioskLanguage(code)) return;
+    auto translator = std::make_unique<QTranslator>();
+    if (code != EnglishCode &&
+        !translator->load(TranslationFile(code))) {
+        WriteLog(QStringLiteral("No translation into %1 is built in: the kiosk stays in %2")
+                     .arg(LanguageName(code), LanguageName(fCode)),
+                 0);
+        return;
+    }
+    if (fTranslator) QCoreApplication::removeTranslator(fTranslator.get());
+    fTranslator.reset();
+    if (code != EnglishCode) {
+        QCoreApplication::installTranslator(translator.get());
+        fTranslator = std::move(translator);
+    }
+    fCode = code;
+    emit changed(fCode);
+}
+
+void TCustomerLanguage::endOfSale() {
+    set(EnglishCode);
+}
