@@ -27,6 +27,8 @@ const Target kTargets[] = {
      "median < 16 ms, p95 < 33 ms"},
     {"scan_pixels_access", "Scan to pixels, 50-line sale, speech and large text on", Quantity::Time,
      16 * kMs, 33 * kMs, 0, "median < 16 ms, p95 < 33 ms"},
+    {"language_switch", "Language key: every page in another language, 50-line sale on screen",
+     Quantity::Time, 100 * kMs, 0, 0, "median < 100 ms"},
     {"search_key", "Key press on the search page", Quantity::Time, 50 * kMs, 0, 3,
      "median < 50 ms and ≤ 3 × raw"},
     {"promotions", "EvaluatePromotions, 100-line sale, 1,000 promotions", Quantity::Time, 100 * kMs,

@@ -22,6 +22,7 @@
 #include "ui/fm_SQLUpdates.h"
 #include "ui/fm_splash.h"
 #include "ui/ui_AccessModes.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_KeypadNavigation.h"
 #include "ui/ui_KioskApplication.h"
 #include "ui/ui_ScreenSpeech.h"
@@ -119,8 +120,8 @@ bool PrepareEngineFolders(TStartFailure& failure) {
 }
 
 // The kiosk's voice, started when a customer first asks for speech so the engine costs the
-// start nothing, and the reading of the screens it speaks. The voice is in place before the
-// reading hears that speech is on, so that the reading's first words reach it.
+// start nothing, in the customer's language, and the reading of the screens it speaks. The voice is
+// in place before the reading hears that speech is on, so that the reading's first words reach it.
 class TKioskSpeech {
 public:
     TKioskSpeech() {
@@ -128,7 +129,12 @@ public:
                          [this](bool on) {
                              if (!on || fVoice) return;
                              fVoice = std::make_unique<TVoice>();
+                             fVoice->setLanguage(TCustomerLanguage::instance().code());
                              TSpeaker::instance().setSink(fVoice.get());
+                         });
+        QObject::connect(&TCustomerLanguage::instance(), &TCustomerLanguage::changed, &fVoiceOwner,
+                         [this](const QString& code) {
+                             if (fVoice) fVoice->setLanguage(code);
                          });
         fScreen.emplace();
     }

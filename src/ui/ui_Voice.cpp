@@ -33,6 +33,17 @@ QTextToSpeech* StartEngine(QObject* parent) {
 
 }  // namespace
 
+std::optional<QLocale> VoiceLocaleFor(const QString& code, const QList<QLocale>& available) {
+    const QLocale::Language language = QLocale(code).language();
+    // The language's own country first (de_DE before de_AT), then any.
+    const QLocale own(language);
+    for (const QLocale& locale : available)
+        if (locale.language() == language && locale.territory() == own.territory()) return locale;
+    for (const QLocale& locale : available)
+        if (locale.language() == language) return locale;
+    return std::nullopt;
+}
+
 TVoice::TVoice(QObject* parent) : QObject(parent), fSpeech(StartEngine(this)) {
     connect(fSpeech, &QTextToSpeech::stateChanged, this,
             [this](QTextToSpeech::State state) { stateChanged(state); });
@@ -53,6 +64,18 @@ TVoice::~TVoice() {
 
 QString TVoice::engine() const {
     return fSpeech->state() == QTextToSpeech::Error ? QString() : fSpeech->engine();
+}
+
+void TVoice::setLanguage(const QString& code) {
+    const QList<QLocale> available = fSpeech->availableLocales();
+    std::optional<QLocale> locale = VoiceLocaleFor(code, available);
+    if (!locale) {
+        WriteLog(QStringLiteral("No voice speaks %1: the kiosk speaks English").arg(code), 0);
+        locale = VoiceLocaleFor(QStringLiteral("en"), available);
+    }
+    if (!locale) return;
+    fLocale = locale;
+    sayNext();
 }
 
 void TVoice::speak(const QString& text) {
@@ -77,7 +100,10 @@ void TVoice::stateChanged(int state) {
 }
 
 void TVoice::sayNext() {
-    if (fBusy || fQueue.isEmpty() || fSpeech->state() != QTextToSpeech::Ready) return;
+    if (fBusy || fSpeech->state() != QTextToSpeech::Ready) return;
+    if (fLocale && fSpeech->locale() != *fLocale) fSpeech->setLocale(*fLocale);
+    fLocale.reset();
+    if (fQueue.isEmpty()) return;
     fBusy = true;
     fSpeech->say(fQueue.takeFirst());
 }
