@@ -234,7 +234,7 @@ void TMessageForm::buildButtons(const QStringList& captions) {
         // Escape answers as the box's No or Cancel would, or as its only button.
         const QString plain = PlainCaption(captions[i]);
         if (count == 1 || plain == QLatin1String("No") || plain == QLatin1String("Cancel") ||
-            plain == PlainCaption(NoCaption()) || plain == PlainCaption(tr("Cancel")))
+            plain == PlainCaption(NoCaption()) || plain == PlainCaption(CancelCaption()))
             MarkEscapeKey(button);
         connect(button, &QPushButton::clicked, this, [this, i] { done(FirstButtonResult + i); });
         buttons[i] = button;
@@ -355,6 +355,10 @@ QString NoCaption() {
 
 QString OkCaption() {
     return TMessageForm::tr("&Ok");
+}
+
+QString CancelCaption() {
+    return TMessageForm::tr("Cancel");
 }
 
 int ShowChoice(const QString& message, const QStringList& captions) {

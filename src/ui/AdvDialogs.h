@@ -100,9 +100,10 @@ int ShowMessageForm(const QString& message, const QStringList& captions, int ico
                     bool escapeAllowed = false, bool altF4Allowed = false);
 
 // The captions of the standard buttons, in the customer's language.
-QString YesCaption();  // "&Yes"
-QString NoCaption();   // "&No"
-QString OkCaption();   // "&Ok"
+QString YesCaption();     // "&Yes"
+QString NoCaption();      // "&No"
+QString OkCaption();      // "&Ok"
+QString CancelCaption();  // "Cancel"
 
 // "&Yes"/"&No" question: mrYes or mrNo.
 int ShowQuestion(const QString& message, const QString& title = {});

@@ -2,53 +2,18 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QTranslator>
 
-#include "app/uLanguages.h"
 #include "app/uSpeech.h"
 #include "kiosk/KioskInput.h"
 #include "kiosk/MainScreenFixture.h"
 #include "sale/fm_getQuantity.h"
 #include "sale/fra_itemkey.h"
 #include "sale/fra_keyboard.h"
+#include "support/MarkedLanguage.h"
 #include "ui/ui_AccessModes.h"
-#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_ScreenSpeech.h"
 
 namespace {
-
-// A language in which every text marked for translation reads "«source»": a text still in
-// English on the screen stands out, whatever the translations built into the program hold.
-class MarkedTranslator : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char*, const char* source, const char*, int) const override {
-        return u'«' + QString::fromUtf8(source) + u'»';
-    }
-};
-
-// The marked language on the screen as a choice of the language key puts a language there:
-// installed, and the windows told. English comes back with the end of the scope.
-class MarkedLanguage {
-public:
-    MarkedLanguage() {
-        QCoreApplication::installTranslator(&translator_);
-        emit TCustomerLanguage::instance().changed(QStringLiteral("xx"));
-    }
-    ~MarkedLanguage() {
-        QCoreApplication::removeTranslator(&translator_);
-        emit TCustomerLanguage::instance().changed(EnglishCode);
-    }
-    MarkedLanguage(const MarkedLanguage&) = delete;
-    MarkedLanguage& operator=(const MarkedLanguage&) = delete;
-
-private:
-    MarkedTranslator translator_;
-};
-
-bool Marked(const QString& text) {
-    return text.startsWith(u'«') && text.endsWith(u'»');
-}
 
 // Texts that are not the kiosk's own words: names of products and networks, amounts, the
 // single characters of the keyboard.
