@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -20,12 +21,14 @@ class QIODevice;
 inline constexpr int DayEndHoldOffTicks = 1800;
 // What a keep period of 0 or NULL means.
 inline constexpr int DefaultKeepSalesDays = 21;
-// The text on the default page while maintenance runs.
-inline const QString MaintenanceText = QStringLiteral("Database Maintenance in progress");
+// The text on the default page while maintenance runs, in the customer's language.
+inline QString MaintenanceText() {
+    return QCoreApplication::translate("TDayEnd", "Database Maintenance in progress");
+}
 
 // What maintenance asks of the main screen.
 struct TMaintenanceView {
-    // Return to the default state, show MaintenanceText and take no input.
+    // Return to the default state, show MaintenanceText() and take no input.
     std::function<void()> begin;
     // Take input again and return to the default state; also after a failure.
     std::function<void()> end;

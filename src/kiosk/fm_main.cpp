@@ -14,6 +14,7 @@
 #include "app/uStopSignals.h"
 #include "backoffice/fm_importUpdates.h"
 #include "backoffice/fra_engineer.h"
+#include "kiosk/fm_language.h"
 #include "payment/fm_receipt.h"
 #include "payment/fra_payment.h"
 #include "payment/uCheckout.h"
@@ -30,9 +31,9 @@
 #include "ui/AdvDialogs.h"
 #include "ui/fm_splash.h"
 #include "ui/ui_AccessModes.h"
-#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_BusyScope.h"
 #include "ui/ui_Colours.h"
+#include "ui/ui_CustomerLanguage.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ void TFmMain::resetToDefault() {
     ShowPage(tsDefault);
     pnBottom->setTopupsVisible(fSetup.hasTopups);
     tsDefault->hideProduct();
-    tsDefault->showDefaultText(TfraDefault::DefaultText);
+    tsDefault->showDefaultText(&TfraDefault::DefaultText);
     fScan->reset();
     tsFind->ClearItemKeys();
     fOnScreen.refresh();
@@ -333,7 +334,7 @@ void TFmMain::SalePaid() {
     try {
         const auto spokenReceipt = [&] { return SpokenReceipt(BuildReceipt(fDm.conx, sale)); };
         if (ReceiptPrinterReady(fDm.conx) &&
-            AskYesNoOrHear(ReceiptQuestion, QStringLiteral("&Hear Receipt"), spokenReceipt, this))
+            AskYesNoOrHear(ReceiptQuestion, tr("&Hear Receipt"), spokenReceipt, this))
             PrintReceipt(fDm.conx, sale, fDm.AppFolder, fDm.DataFolder);
     } catch (...) {
         NextCustomer();
@@ -376,7 +377,7 @@ void TFmMain::DayEndCheck() {
     std::optional<TBusyScope> maintenance;
     fDayEnd.Tick(atRest, {[&] {
                               resetToDefault();
-                              tsDefault->showDefaultText(MaintenanceText);
+                              tsDefault->showDefaultText(&MaintenanceText);
                               maintenance.emplace(this);
                               TBusyScope::keepAlive();
                           },

@@ -41,6 +41,10 @@ TKioskInShop::TKioskInShop(Tdm& dm, QWidget& screen) : fScreen(screen) {
 
 TKioskInShop::~TKioskInShop() = default;
 
+QString StaffOnTheWayText() {
+    return QCoreApplication::translate("TKioskInShop", "A member of staff is on the way");
+}
+
 void ReportOutOfOrder(const QString& dataFolder, const QString& reason) noexcept {
     try {
         const TShopSettings settings = LoadShopSettings(dataFolder);
@@ -66,7 +70,7 @@ void TKioskInShop::showStaffOnTheWay() {
     QWidget* over = QApplication::activeModalWidget();
     if (!over) over = &fScreen;
     delete lbStaffOnTheWay;
-    lbStaffOnTheWay = new QLabel(StaffOnTheWayText, over);
+    lbStaffOnTheWay = new QLabel(StaffOnTheWayText(), over);
     lbStaffOnTheWay->setObjectName(QStringLiteral("lbStaffOnTheWay"));
     lbStaffOnTheWay->setAlignment(Qt::AlignCenter);
     lbStaffOnTheWay->setWordWrap(true);
@@ -75,7 +79,7 @@ void TKioskInShop::showStaffOnTheWay() {
     lbStaffOnTheWay->setGeometry(0, 0, over->width(), 80);
     lbStaffOnTheWay->show();
     lbStaffOnTheWay->raise();
-    TSpeaker::instance().say(StaffOnTheWayText);
+    TSpeaker::instance().say(StaffOnTheWayText());
     QTimer::singleShot(TAccessModes::instance().timedMessageMs(StaffOnTheWayMs), lbStaffOnTheWay,
                        &QLabel::hide);
 }

@@ -38,4 +38,5 @@ private:
 // most; never raises.
 void ReportOutOfOrder(const QString& dataFolder, const QString& reason) noexcept;
 
-inline const QString StaffOnTheWayText = QStringLiteral("A member of staff is on the way");
+// The customer's answer to a call for help, in the customer's language.
+QString StaffOnTheWayText();

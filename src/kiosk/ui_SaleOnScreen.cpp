@@ -120,7 +120,7 @@ QString TSaleOnScreen::spokenNewLine() const {
     if (newest < 0) return spokenSubTotal();
     const double quantity = cdsTX.value(newest, QStringLiteral("SALES_QTY")).toDouble();
     const QString line =
-        QStringLiteral("%1, quantity %2, %3.")
+        tr("%1, quantity %2, %3.")
             .arg(cdsTX.value(newest, QStringLiteral("PRODUCT")).toString().trimmed(),
                  QLocale::c().toString(quantity, 'g', 6),
                  MoneyText(cdsTX.value(newest, QStringLiteral("SALES_AMT")).toDouble()));
@@ -128,15 +128,16 @@ QString TSaleOnScreen::spokenNewLine() const {
 }
 
 QString TSaleOnScreen::spokenSubTotal() const {
-    return QStringLiteral("Sub-total %1, %2 %3.")
-        .arg(fTotals.subTotalText)
-        .arg(fTotals.itemCount)
-        .arg(fTotals.itemCount == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+    // Both texts take the count's plural forms, for the languages with more of them than two;
+    // there is no English translation to give "%n item(s)" its English forms.
+    const int count = fTotals.itemCount;
+    return (count == 1 ? tr("Sub-total %1, %n item.", "", count)
+                       : tr("Sub-total %1, %n items.", "", count))
+        .arg(fTotals.subTotalText);
 }
 
 QString TSaleOnScreen::spokenAmountDue() const {
-    return fAmountDue ? QStringLiteral("Amount due %1.").arg(MoneyText(*fAmountDue / 100.0))
-                      : QString();
+    return fAmountDue ? tr("Amount due %1.").arg(MoneyText(*fAmountDue / 100.0)) : QString();
 }
 
 void TSaleOnScreen::showPayState() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 
@@ -14,6 +15,8 @@ class TfraTransaction;
 // grid shows them, its promotions, and the state of the pay button. Each change shows at once
 // in the transaction column.
 class TSaleOnScreen {
+    Q_DECLARE_TR_FUNCTIONS(TSaleOnScreen)
+
 public:
     explicit TSaleOnScreen(Tdm& dm);
     // The column that shows the sale; it reads lines().

@@ -40,7 +40,7 @@ TfmInfoBox::TfmInfoBox(QWidget* parent) : TfmBaseDialog(parent) {
     const int width = ClientSize.width();
     const int footerTop = ClientSize.height() - FooterGap - ButtonSize.height();
 
-    lbMessage = new QLabel(QStringLiteral("Please wait for Assistance"), client);
+    lbMessage = new QLabel(tr("Please wait for Assistance"), client);
     lbMessage->setObjectName(QStringLiteral("lbMessage"));
     lbMessage->setTextFormat(Qt::PlainText);
     lbMessage->setAlignment(Qt::AlignCenter);
@@ -52,8 +52,8 @@ TfmInfoBox::TfmInfoBox(QWidget* parent) : TfmBaseDialog(parent) {
     ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
     ActivityIndicator1->setGeometry((width - 72) / 2, footerTop - 72, 72, 72);
 
-    cmOk = MakeButton(QStringLiteral("cmOk"), QStringLiteral("OK"), client);
-    cmNo = MakeButton(QStringLiteral("cmNo"), QStringLiteral("No"), client);
+    cmOk = MakeButton(QStringLiteral("cmOk"), tr("OK"), client);
+    cmNo = MakeButton(QStringLiteral("cmNo"), tr("No"), client);
     cmOk->setGeometry(QRect(QPoint(FooterGap, footerTop), ButtonSize));
     cmNo->setGeometry(QRect(QPoint(width - FooterGap - ButtonSize.width(), footerTop), ButtonSize));
     MarkEscapeKey(cmNo);
@@ -89,6 +89,7 @@ void TfmInfoBox::setOkCaption(const QString& caption) {
 }
 
 // Only the age box listens to a scan: a member of staff confirms the customer's age there.
+// What is said to the member of staff stays in English, as on the staff pages.
 void TfmInfoBox::cmEndScanClick() {
     const QString code = ebScanBuffer->text();
     ebScanBuffer->clear();
@@ -126,9 +127,9 @@ void TfmInfoBox::closeEvent(QCloseEvent* event) {
 void ShowControlledProduct(int limit, QWidget* parent) {
     TfmInfoBox box(parent);
     box.setRestriction(rsControlled, limit);
-    box.setCaption(QStringLiteral("Controlled Product"));
+    box.setCaption(TfmInfoBox::tr("Controlled Product"));
     MarkSpeechError(box);
-    box.setMessage(QStringLiteral("Only %1 product(s) allowed per sale\r\n\r\n"
+    box.setMessage(TfmInfoBox::tr("Only %1 product(s) allowed per sale\r\n\r\n"
                                   "Please put the product aside and continue with your scanning")
                        .arg(limit));
     box.setButtons(true, true);
@@ -138,10 +139,10 @@ void ShowControlledProduct(int limit, QWidget* parent) {
 void ShowTimeRestricted(QWidget* parent) {
     TfmInfoBox box(parent);
     box.setRestriction(rsTime, 0);
-    box.setCaption(QStringLiteral("Time Restricted Product"));
+    box.setCaption(TfmInfoBox::tr("Time Restricted Product"));
     MarkSpeechError(box);
     box.setMessage(
-        QStringLiteral("This product cannot be sold at this time\r\n\r\n"
+        TfmInfoBox::tr("This product cannot be sold at this time\r\n\r\n"
                        "Please put the product aside and continue with your scanning"));
     box.setButtons(true, true);
     box.exec();
@@ -149,7 +150,7 @@ void ShowTimeRestricted(QWidget* parent) {
 
 void ShowStoppedItem(const QString& text, QWidget* parent) {
     TfmInfoBox box(parent);
-    box.setCaption(QStringLiteral("Item Stopped"));
+    box.setCaption(TfmInfoBox::tr("Item Stopped"));
     MarkSpeechError(box);
     box.setMessage(text);
     box.setButtons(true, false);
@@ -160,8 +161,8 @@ TAgeCheck ConfirmAge(int age, const TfmInfoBox::StaffCheck& staffCheck, QWidget*
     TfmInfoBox box(parent);
     box.setRestriction(rsAge, age);
     box.setStaffCheck(staffCheck);
-    box.setCaption(QStringLiteral("Over %1's only").arg(age));
-    box.setMessage(QStringLiteral("Please wait, help is coming"));
+    box.setCaption(TfmInfoBox::tr("Over %1's only").arg(age));
+    box.setMessage(TfmInfoBox::tr("Please wait, help is coming"));
     box.setButtons(false, false);
     const int result = box.exec();
     // Only a staff answer ends the box with OK or Cancel; anything else closed it unanswered.
@@ -177,10 +178,14 @@ TAgeCheck ConfirmAge(int age, fb::Query& q, const TEngineerCodes& codes, QWidget
         parent);
 }
 
+QString AssistanceCalledText() {
+    return TfmInfoBox::tr("Help is on its way");
+}
+
 void ShowAssistanceCalled(QWidget* parent) {
     TfmInfoBox box(parent);
-    box.setCaption(QStringLiteral("Assistance"));
-    box.setMessage(AssistanceCalledText);
+    box.setCaption(TfmInfoBox::tr("Assistance"));
+    box.setMessage(AssistanceCalledText());
     box.setButtons(true, false);
     box.exec();
 }
@@ -197,14 +202,14 @@ bool AskYesNo(const QString& question, QWidget* parent) {
     TfmInfoBox box(parent);
     box.setMessage(question);
     box.setButtons(true, true);
-    box.setOkCaption(QStringLiteral("Yes"));
+    box.setOkCaption(TfmInfoBox::tr("Yes"));
     return box.exec() == mrOk;
 }
 
 bool AskYesNoOrHear(const QString& question, const QString& hearCaption,
                     const std::function<QString()>& spokenDetail, QWidget* parent) {
     if (!TAccessModes::instance().speech()) return AskYesNo(question, parent);
-    const QStringList captions{QStringLiteral("&Yes"), QStringLiteral("&No"), hearCaption};
+    const QStringList captions{YesCaption(), NoCaption(), hearCaption};
     for (;;) {
         const int answer = ShowChoice(question, captions);
         if (answer != 2) return answer == 0;

@@ -64,8 +64,9 @@ TAgeCheck ConfirmAge(int age, const TfmInfoBox::StaffCheck& staffCheck, QWidget*
 // The same, with staff codes looked up on q and the engineer codes the kiosk accepts.
 TAgeCheck ConfirmAge(int age, fb::Query& q, const TEngineerCodes& codes = TEngineerCodes(),
                      QWidget* parent = nullptr);
-// "Help is on its way": a customer has called for help; OK closes the box.
-inline const QString AssistanceCalledText = QStringLiteral("Help is on its way");
+// "Help is on its way", in the customer's language: a customer has called for help; OK closes
+// the box.
+QString AssistanceCalledText();
 void ShowAssistanceCalled(QWidget* parent = nullptr);
 // A customer's call for help: the shop's command of dataFolder's settings, the call tone when
 // set, and "Help is on its way".

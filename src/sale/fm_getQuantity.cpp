@@ -34,18 +34,22 @@ QPushButton* MakeButton(const QString& name, const QString& caption, const QFont
 
 }  // namespace
 
-const QString TfmGetQuantity::Question = QStringLiteral("How many do you have?");
-const QString TfmGetQuantity::RefusedText =
-    QStringLiteral("Please enter a number up to %1").arg(kMaxQuantity);
+QString TfmGetQuantity::Question() {
+    return tr("How many do you have?");
+}
+
+QString TfmGetQuantity::RefusedText() {
+    return tr("Please enter a number up to %1").arg(kMaxQuantity);
+}
 
 TfmGetQuantity::TfmGetQuantity(QWidget* parent) : TfmBaseDialog(parent) {
     setObjectName(QStringLiteral("fmGetQuantity"));
     MarkHandsOnScans(*this);
-    setHeaderCaption(QStringLiteral("Quantity Needed"));
+    setHeaderCaption(tr("Quantity Needed"));
     QWidget* client = clientArea();
     const int width = ClientSize.width();
 
-    auto* question = new QLabel(Question, client);
+    auto* question = new QLabel(Question(), client);
     question->setObjectName(QStringLiteral("lbQuestion"));
     question->setFont(KioskFont(KioskFace::Tahoma, 21));
     question->setAlignment(Qt::AlignCenter);
@@ -72,9 +76,9 @@ TfmGetQuantity::TfmGetQuantity(QWidget* parent) : TfmBaseDialog(parent) {
     fraKeyboard1->setGeometry(Margin * 3, keypadTop, width - 6 * Margin, footerTop - 8 - keypadTop);
 
     const QFont footerFont = KioskFont(KioskFace::Tahoma, 16, true);
-    cmOK = MakeButton(QStringLiteral("cmOK"), QStringLiteral("OK"), footerFont, client);
+    cmOK = MakeButton(QStringLiteral("cmOK"), tr("OK"), footerFont, client);
     cmOK->setGeometry(QRect(QPoint(Margin, footerTop), FooterSize));
-    cmCancel = MakeButton(QStringLiteral("cmCancel"), QStringLiteral("Cancel"), footerFont, client);
+    cmCancel = MakeButton(QStringLiteral("cmCancel"), tr("Cancel"), footerFont, client);
     cmCancel->setGeometry(
         QRect(QPoint(width - Margin - FooterSize.width(), footerTop), FooterSize));
 
@@ -129,8 +133,8 @@ void TfmGetQuantity::cmOKClick() {
         done(mrOk);
         return;
     }
-    lbQuestion->setText(RefusedText);
-    TSpeaker::instance().say(RefusedText, TSpeechKind::Error);
+    lbQuestion->setText(RefusedText());
+    TSpeaker::instance().say(RefusedText(), TSpeechKind::Error);
     const QSignalBlocker quiet(ebScanBuffer);
     ebScanBuffer->clear();
     showQuantity(QStringLiteral("0"));
@@ -140,7 +144,7 @@ void TfmGetQuantity::cmOKClick() {
 void TfmGetQuantity::showQuantity(const QString& text) {
     if (text == lbQty->text()) return;
     lbQty->setText(text);
-    TSpeaker::instance().say(QStringLiteral("Quantity ") + text);
+    TSpeaker::instance().say(tr("Quantity %1").arg(text));
 }
 
 int GetQuantity(QWidget* parent) {

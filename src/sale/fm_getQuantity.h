@@ -13,9 +13,9 @@ class TfraKeyboard;
 class TfmGetQuantity : public TfmBaseDialog {
     Q_OBJECT
 public:
-    static const QString Question;
+    static QString Question();
     // Shown in place of the question when OK or Enter comes with a quantity that is refused.
-    static const QString RefusedText;
+    static QString RefusedText();
 
     explicit TfmGetQuantity(QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include "app/uSpeech.h"
 #include "ui/fm_mainArt.h"
 #include "ui/ui_Colours.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_Fonts.h"
 #include "ui/ui_LargeText.h"
 #include "ui/ui_ResImage.h"
@@ -31,8 +32,13 @@ QLabel* MakeLabel(const QString& name, const QFont& font, QWidget* parent) {
 
 }  // namespace
 
-const QString TfraDefault::DefaultText = QStringLiteral("Scan a product or use the buttons below");
-const QString TfraDefault::NotFoundText = QStringLiteral("Barcode Not Found");
+QString TfraDefault::DefaultText() {
+    return tr("Scan a product or use the buttons below");
+}
+
+QString TfraDefault::NotFoundText() {
+    return tr("Barcode Not Found");
+}
 
 QString ShownCaption(const QString& caption) {
     QString shown;
@@ -50,7 +56,6 @@ QString ShownCaption(const QString& caption) {
 
 TfraDefault::TfraDefault(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsDefault"));
-    setAccessibleDescription(DefaultText);
     MarkSpokenPage(*this);
 
     pnScannedProduct = new QFrame(this);
@@ -94,7 +99,6 @@ TfraDefault::TfraDefault(QWidget* parent) : QWidget(parent) {
         MakeLabel(QStringLiteral("lbDefaultText"), KioskFont(KioskFace::Tahoma, 48), this);
     lbDefaultText->setAlignment(Qt::AlignCenter);
     lbDefaultText->setWordWrap(true);
-    lbDefaultText->setText(DefaultText);
 
     fScanArt = new QLabel(this);
     fScanArt->setObjectName(QStringLiteral("imScanArt"));
@@ -112,6 +116,16 @@ TfraDefault::TfraDefault(QWidget* parent) : QWidget(parent) {
 
     pnScannedProduct->hide();
     connect(&TLargeText::instance(), &TLargeText::applied, this, &TfraDefault::largeTextApplied);
+    KeepTranslated(this, &TfraDefault::retranslate);
+}
+
+void TfraDefault::retranslate() {
+    setAccessibleDescription(DefaultText());
+    lbDefaultText->setText(fDefaultText());
+    if (fProduct)
+        lbScannedQty->setText(fProduct->quantityText());
+    else
+        lbScannedProduct->setText(NotFoundText());
 }
 
 void TfraDefault::largeTextApplied(bool on) {
@@ -125,8 +139,9 @@ void TfraDefault::showProduct(const TScannedProduct& product, const QString& res
     lbDefaultText->hide();
     fScanArt->hide();
     lbScannedProduct->setText(ShownCaption(product.caption));
-    lbScannedQty->setText(product.quantityText);
-    lbScannedQty->setVisible(!product.quantityText.isEmpty());
+    fProduct = product;
+    lbScannedQty->setText(product.quantityText());
+    lbScannedQty->setVisible(product.line != TScannedProduct::Line::None);
     // An empty framed box would read as a missing picture: the box shows only a picture.
     pnScannedProductGlyph->setVisible(LoadResImage(product.glyph, imScannedProduct, resFolder));
 }
@@ -135,11 +150,12 @@ void TfraDefault::showNotFound() {
     pnScannedProduct->show();
     lbDefaultText->hide();
     fScanArt->hide();
-    lbScannedProduct->setText(NotFoundText);
+    fProduct.reset();
+    lbScannedProduct->setText(NotFoundText());
     lbScannedQty->hide();
     imScannedProduct->clear();
     pnScannedProductGlyph->hide();
-    TSpeaker::instance().say(NotFoundText, TSpeechKind::Error);
+    TSpeaker::instance().say(NotFoundText(), TSpeechKind::Error);
 }
 
 void TfraDefault::hideProduct() {
@@ -147,8 +163,9 @@ void TfraDefault::hideProduct() {
     pnScannedProduct->hide();
 }
 
-void TfraDefault::showDefaultText(const QString& text) {
-    lbDefaultText->setText(text);
+void TfraDefault::showDefaultText(TText text) {
+    fDefaultText = std::move(text);
+    lbDefaultText->setText(fDefaultText());
     showDefaultText();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "sale/uSale.h"
 
@@ -11,8 +13,11 @@ class QFrame;
 class TfraDefault : public QWidget {
     Q_OBJECT
 public:
-    static const QString DefaultText;
-    static const QString NotFoundText;
+    // A text the page shows, made again in the customer's language whenever it changes.
+    using TText = std::function<QString()>;
+
+    static QString DefaultText();
+    static QString NotFoundText();
 
     explicit TfraDefault(QWidget* parent = nullptr);
 
@@ -24,7 +29,7 @@ public:
     // Clears the picture and hides the product panel.
     void hideProduct();
     // The invitation text (or another message) in place of the product.
-    void showDefaultText(const QString& text);
+    void showDefaultText(TText text);
     // Shows the text again as it was last set.
     void showDefaultText();
     // Whether the product panel (a product or "Barcode Not Found") is shown.
@@ -33,6 +38,8 @@ public:
 private:
     // In the large text mode the product's panel grows to the lines of its enlarged name.
     void largeTextApplied(bool on);
+    // The texts shown, the product's quantity line and the messages included.
+    void retranslate();
 
     QLabel* lbDefaultText = nullptr;
     QFrame* pnScannedProduct = nullptr;
@@ -41,6 +48,8 @@ private:
     QLabel* lbScannedProduct = nullptr;
     QLabel* lbScannedQty = nullptr;
     QLabel* fScanArt = nullptr;
+    TText fDefaultText = &TfraDefault::DefaultText;
+    std::optional<TScannedProduct> fProduct;  // the product shown; none for "not found"
 };
 
 // What a label shows for a caption kept in the mnemonic convention of the product captions:

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_Fonts.h"
 #include "ui/ui_KeypadNavigation.h"
 
@@ -61,6 +62,13 @@ TfraKeyboard::TfraKeyboard(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     layout->addWidget(fLetters, LetterShare);
     layout->addWidget(fKeypad, KeypadShare);
+    KeepTranslated(this, &TfraKeyboard::retranslate);
+}
+
+// The keys of words; the letters and digits stay as they are.
+void TfraKeyboard::retranslate() {
+    fSpace->setText(tr("Space"));
+    fClear->setText(tr("Clear"));
 }
 
 QPushButton* TfraKeyboard::addKey(QGridLayout* grid, const QString& caption, int tag, int row,
@@ -94,7 +102,5 @@ void TfraKeyboard::Initialise(int style) {
 }
 
 QPushButton* TfraKeyboard::key(const QString& caption) const {
-    for (QPushButton* key : findChildren<QPushButton*>())
-        if (key->text() == caption) return key;
-    return nullptr;
+    return findChild<QPushButton*>(QStringLiteral("key_") + caption);
 }

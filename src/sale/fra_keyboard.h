@@ -23,7 +23,8 @@ public:
     // "←" spans 2 columns, "Space" 6 and "Clear" 2.
     void Initialise(int style);
 
-    // The key with this caption, or nullptr.
+    // The key with this English caption (whatever it shows in the customer's language), or
+    // nullptr.
     QPushButton* key(const QString& caption) const;
 
 signals:
@@ -32,6 +33,7 @@ signals:
 private:
     QPushButton* addKey(QGridLayout* grid, const QString& caption, int tag, int row, int column);
     void span(QGridLayout* grid, QPushButton* key, int columns);
+    void retranslate();
 
     QWidget* fLetters = nullptr;
     QWidget* fKeypad = nullptr;

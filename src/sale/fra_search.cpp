@@ -14,6 +14,7 @@
 #include "sale/fra_itemkey.h"
 #include "sale/fra_keyboard.h"
 #include "ui/ui_Colours.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_Fonts.h"
 #include "ui/ui_KeypadNavigation.h"
 #include "ui/ui_ScreenSpeech.h"
@@ -115,8 +116,6 @@ void TItemKeyPanel::buildKeysInView() {
 TfraSearch::TfraSearch(TSearch& search, const QString& resFolder, QWidget* parent)
     : QWidget(parent), fSearch(search), fProducts(search.products()), fResFolder(resFolder) {
     setObjectName(QStringLiteral("tsFind"));
-    setAccessibleDescription(QStringLiteral(
-        "Find a product: choose a group and then a product, or type the product's name"));
     MarkSpokenPage(*this);
 
     sbItemKeys = new QScrollArea(this);
@@ -134,7 +133,6 @@ TfraSearch::TfraSearch(TSearch& search, const QString& resFolder, QWidget* paren
     dbgFilter = new QTableView(pnFilterGrid);
     dbgFilter->setObjectName(QStringLiteral("dbgFilter"));
     dbgFilter->setModel(&fProducts);
-    dbgFilter->setAccessibleName(QStringLiteral("Search results"));
     MakeKeypadKey(dbgFilter);
     dbgFilter->setFont(KioskFont(KioskFace::Tahoma, 16, true));
     dbgFilter->horizontalHeader()->hide();
@@ -152,7 +150,6 @@ TfraSearch::TfraSearch(TSearch& search, const QString& resFolder, QWidget* paren
 
     ebFilter = new QLineEdit(this);
     ebFilter->setObjectName(QStringLiteral("ebFilter"));
-    ebFilter->setAccessibleName(QStringLiteral("Search text"));
     ebFilter->setFont(KioskFont(KioskFace::Tahoma, 16, true));
 
     fraKeyboard1 = new TfraKeyboard(this);
@@ -174,6 +171,14 @@ TfraSearch::TfraSearch(TSearch& search, const QString& resFolder, QWidget* paren
     connect(ebFilter, &QLineEdit::textChanged, this, &TfraSearch::ebFilterChange);
     connect(fraKeyboard1, &TfraKeyboard::keyClicked, this, &TfraSearch::cmKeyboardClick);
     connect(dbgFilter, &QTableView::clicked, this, &TfraSearch::dbgFilterCellClick);
+    KeepTranslated(this, &TfraSearch::retranslate);
+}
+
+void TfraSearch::retranslate() {
+    setAccessibleDescription(
+        tr("Find a product: choose a group and then a product, or type the product's name"));
+    dbgFilter->setAccessibleName(tr("Search results"));
+    ebFilter->setAccessibleName(tr("Search text"));
 }
 
 void TfraSearch::ShowFilterScreen(TFilterScreenType mode) {

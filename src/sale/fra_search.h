@@ -93,6 +93,7 @@ private:
     // The first key of the page now shown, for a keyboard that was on an item key.
     void focusFirstItemKey();
     void ebFilterChange(const QString& text);
+    void retranslate();
     void dbgFilterCellClick(const QModelIndex& index);
 
     TSearch& fSearch;

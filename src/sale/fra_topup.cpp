@@ -12,6 +12,7 @@
 #include "ui/AdvDialogs.h"
 #include "ui/fm_mainArt.h"
 #include "ui/ui_Colours.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_Fonts.h"
 #include "ui/ui_KeypadNavigation.h"
 #include "ui/ui_ScreenSpeech.h"
@@ -66,7 +67,6 @@ QWidget* MakeSheet(const QString& name, QWidget* parent) {
 
 TfraTopup::TfraTopup(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsTopup"));
-    setAccessibleDescription(QStringLiteral("Mobile top-ups: choose your network"));
     MarkSpokenPage(*this);
 
     pnTopupHeader = new QLabel(this);
@@ -84,7 +84,7 @@ TfraTopup::TfraTopup(QWidget* parent) : QWidget(parent) {
     pcTopUp->addWidget(buildDenominationSheet());
     pcTopUp->addWidget(buildConfirmationSheet());
 
-    cmTopupCancel = new QPushButton(QStringLiteral("Cancel\nTop-Up"), this);
+    cmTopupCancel = new QPushButton(this);
     cmTopupCancel->setObjectName(QStringLiteral("cmTopupCancel"));
     cmTopupCancel->setFixedSize(160, 75);
     cmTopupCancel->setFont(KioskFont(KioskFace::Tahoma, 16, true));
@@ -107,6 +107,20 @@ TfraTopup::TfraTopup(QWidget* parent) : QWidget(parent) {
     layout->addLayout(footer);
 
     fTopup.Clear();
+    KeepTranslated(this, &TfraTopup::retranslate);
+}
+
+// The header follows the sheet shown, so it is set again with the other texts.
+void TfraTopup::retranslate() {
+    setAccessibleDescription(tr("Mobile top-ups: choose your network"));
+    cmTopupCancel->setText(tr("Cancel\nTop-Up"));
+    lbTopupConfirm->setText(tr("Please confirm that the details below are correct"));
+    lbProviderCaption->setText(tr("Provider:"));
+    lbValueCaption->setText(tr("Value:"));
+    // Picture-only keys, named for a screen reader.
+    cmTopupConfirm->setAccessibleName(tr("Confirm top-up"));
+    cmTopupAbort->setAccessibleName(tr("Back"));
+    showHeader();
 }
 
 QWidget* TfraTopup::buildProviderSheet() {
@@ -157,31 +171,27 @@ QWidget* TfraTopup::buildDenominationSheet() {
 
 QWidget* TfraTopup::buildConfirmationSheet() {
     QWidget* sheet = MakeSheet(QStringLiteral("tsTopUpConfirmation"), pcTopUp);
-    QLabel* prompt = MakeLabel(QStringLiteral("lbTopupConfirm"),
-                               QStringLiteral("Please confirm that the details below are correct"),
-                               KioskFont(KioskFace::Tahoma, 21), sheet);
-    prompt->setWordWrap(true);
-    prompt->setAlignment(Qt::AlignCenter);
+    lbTopupConfirm =
+        MakeLabel(QStringLiteral("lbTopupConfirm"), {}, KioskFont(KioskFace::Tahoma, 21), sheet);
+    lbTopupConfirm->setWordWrap(true);
+    lbTopupConfirm->setAlignment(Qt::AlignCenter);
     const QFont captionFont = KioskFont(KioskFace::Tahoma, 24);
     const QFont valueFont = KioskFont(KioskFace::Tahoma, 24, true);
     lbTopupProvider = MakeLabel(QStringLiteral("lbTopupProvider"), {}, valueFont, sheet);
     lbTopupDenon = MakeLabel(QStringLiteral("lbTopupDenon"), {}, valueFont, sheet);
     auto* details = new QGridLayout;
     details->setHorizontalSpacing(16);
-    details->addWidget(MakeLabel({}, QStringLiteral("Provider:"), captionFont, sheet), 0, 0,
-                       Qt::AlignRight);
+    lbProviderCaption = MakeLabel({}, {}, captionFont, sheet);
+    lbValueCaption = MakeLabel({}, {}, captionFont, sheet);
+    details->addWidget(lbProviderCaption, 0, 0, Qt::AlignRight);
     details->addWidget(lbTopupProvider, 0, 1);
-    details->addWidget(MakeLabel({}, QStringLiteral("Value:"), captionFont, sheet), 1, 0,
-                       Qt::AlignRight);
+    details->addWidget(lbValueCaption, 1, 0, Qt::AlignRight);
     details->addWidget(lbTopupDenon, 1, 1);
 
     cmTopupConfirm = MakePictureButton(QStringLiteral("cmTopupConfirm"),
                                        ConfirmArt(PictureSize, ConfirmGreen), sheet);
     cmTopupAbort =
         MakePictureButton(QStringLiteral("cmTopupAbort"), BackArt(PictureSize, BackAmber), sheet);
-    // Picture-only keys, named for a screen reader.
-    cmTopupConfirm->setAccessibleName(QStringLiteral("Confirm top-up"));
-    cmTopupAbort->setAccessibleName(QStringLiteral("Back"));
     connect(cmTopupConfirm, &QToolButton::clicked, this, &TfraTopup::cmTopupConfirmClick);
     connect(cmTopupAbort, &QToolButton::clicked, this, &TfraTopup::cmTopupAbortClick);
     auto* buttons = new QHBoxLayout;
@@ -194,7 +204,7 @@ QWidget* TfraTopup::buildConfirmationSheet() {
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(32, 16, 32, 0);
     layout->setSpacing(16);
-    layout->addWidget(prompt);
+    layout->addWidget(lbTopupConfirm);
     auto* detailRow = new QHBoxLayout;
     detailRow->addStretch(1);
     detailRow->addLayout(details);
@@ -211,16 +221,20 @@ void TfraTopup::showSheet(Sheet sheet) {
 }
 
 void TfraTopup::pcTopUpChange() {
+    if (pcTopUp->currentIndex() == tsTopupProvider) fTopup.Clear();
+    showHeader();
+}
+
+void TfraTopup::showHeader() {
     switch (pcTopUp->currentIndex()) {
         case tsTopupProvider:
-            pnTopupHeader->setText(QStringLiteral("   Select Top-Up Provider"));
-            fTopup.Clear();
+            pnTopupHeader->setText(tr("   Select Top-Up Provider"));
             break;
         case tsTopupDenomination:
-            pnTopupHeader->setText(QStringLiteral("   Select Denomination"));
+            pnTopupHeader->setText(tr("   Select Denomination"));
             break;
         case tsTopUpConfirmation:
-            pnTopupHeader->setText(QStringLiteral("   Confirm Voucher"));
+            pnTopupHeader->setText(tr("   Confirm Voucher"));
             break;
     }
 }
@@ -243,7 +257,7 @@ void TfraTopup::cmTopupConfirmClick() {
         emit closeRequested();
     });
     if (barcode.isEmpty())
-        ShowInformation(QStringLiteral("Sorry, this top-up is not available"));
+        ShowInformation(tr("Sorry, this top-up is not available"));
     else
         emit voucherChosen(barcode);
 }

@@ -39,6 +39,9 @@ private:
     QWidget* buildProviderSheet();
     QWidget* buildDenominationSheet();
     QWidget* buildConfirmationSheet();
+    void retranslate();
+    // The header of the sheet shown.
+    void showHeader();
     void showProvider(const QString& text) override;
     void showDenon(const QString& text) override;
 
@@ -47,6 +50,9 @@ private:
     QStackedWidget* pcTopUp = nullptr;
     QLabel* lbTopupProvider = nullptr;
     QLabel* lbTopupDenon = nullptr;
+    QLabel* lbTopupConfirm = nullptr;
+    QLabel* lbProviderCaption = nullptr;
+    QLabel* lbValueCaption = nullptr;
     QToolButton* cmTopupConfirm = nullptr;
     QToolButton* cmTopupAbort = nullptr;
     QPushButton* cmTopupCancel = nullptr;

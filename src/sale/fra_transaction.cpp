@@ -11,6 +11,7 @@
 #include "app/uText.h"
 #include "ui/fm_mainArt.h"
 #include "ui/ui_Colours.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_Fonts.h"
 #include "ui/ui_KeypadNavigation.h"
 #include "ui/ui_LargeText.h"
@@ -121,7 +122,6 @@ TfraTransaction::TfraTransaction(const TMemTable& cdsTX, QWidget* parent) : TCli
     dbgTransaction = new QTableView(this);
     dbgTransaction->setObjectName(QStringLiteral("dbgTransaction"));
     dbgTransaction->setModel(fModel);
-    dbgTransaction->setAccessibleName(QStringLiteral("Your shopping"));
     MakeKeypadKey(dbgTransaction);
     dbgTransaction->setFont(KioskFont(KioskFace::Tahoma, 19));
     dbgTransaction->horizontalHeader()->hide();
@@ -154,6 +154,14 @@ TfraTransaction::TfraTransaction(const TMemTable& cdsTX, QWidget* parent) : TCli
     layout->addWidget(buildPayStrip());
     connect(&TLargeText::instance(), &TLargeText::applied, this,
             &TfraTransaction::largeTextApplied);
+    KeepTranslated(this, &TfraTransaction::retranslate);
+}
+
+// The lines and the totals are numbers and product names: only the captions change.
+void TfraTransaction::retranslate() {
+    dbgTransaction->setAccessibleName(tr("Your shopping"));
+    lbSubTotalCaption->setText(tr("Sub-Total"));
+    showPayState();
 }
 
 // Standard, the number columns are as wide as the widest number they may show (a quantity up
@@ -205,8 +213,8 @@ QWidget* TfraTransaction::buildSubTotalStrip() {
     palette.setColor(QPalette::Window, StripColour);
     strip->setPalette(palette);
 
-    auto* caption = MakeLabel(QStringLiteral("lbSubTotalCaption"), QStringLiteral("Sub-Total"),
-                              KioskFont(KioskFace::Tahoma, 19, true), strip);
+    auto* caption = lbSubTotalCaption = MakeLabel(QStringLiteral("lbSubTotalCaption"), {},
+                                                  KioskFont(KioskFace::Tahoma, 19, true), strip);
     lbSubTotal = MakeLabel(QStringLiteral("lbSubTotal"), QStringLiteral("0.00"),
                            KioskFont(KioskFace::Tahoma, 34, true), strip);
     lbSubTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -242,7 +250,7 @@ QWidget* TfraTransaction::buildPayStrip() {
     pnFinishAndPay->setObjectName(QStringLiteral("pnFinishAndPay"));
     pnFinishAndPay->setFixedHeight(PayStripHeight);
 
-    cmFinishAndPay = new QPushButton(QStringLiteral("PAY"), pnFinishAndPay);
+    cmFinishAndPay = new QPushButton(pnFinishAndPay);
     cmFinishAndPay->setObjectName(QStringLiteral("cmFinishAndPay"));
     cmFinishAndPay->setFont(KioskFont(KioskFace::Tahoma, 37, true));
     MakeKeypadKey(cmFinishAndPay);
@@ -278,11 +286,16 @@ void TfraTransaction::showTotals(const TSaleTotals& totals) {
 }
 
 void TfraTransaction::setPayState(const TPayState& state) {
-    cmFinishAndPay->setText(state.dueMinorUnits
-                                ? QStringLiteral("DUE ") + MoneyText(*state.dueMinorUnits / 100.0)
-                                : QStringLiteral("Finish && Pay"));
-    TLargeText::fitCaption(*cmFinishAndPay);
+    fPayState = state;
+    showPayState();
     cmFinishAndPay->setEnabled(state.hasLines && !state.dueMinorUnits);
+}
+
+void TfraTransaction::showPayState() {
+    cmFinishAndPay->setText(fPayState.dueMinorUnits
+                                ? tr("DUE %1").arg(MoneyText(*fPayState.dueMinorUnits / 100.0))
+                                : tr("Finish && Pay"));
+    TLargeText::fitCaption(*cmFinishAndPay);
 }
 
 void TfraTransaction::setBarColour(const QColor& colour) {

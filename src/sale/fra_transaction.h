@@ -70,14 +70,19 @@ private:
     void fitColumns();
     // In the large text mode the lines wrap and the strips grow to their enlarged texts.
     void largeTextApplied(bool on);
+    void retranslate();
+    // The pay key's caption for the state last set.
+    void showPayState();
 
     TTransactionModel* fModel = nullptr;
     QTableView* dbgTransaction = nullptr;
+    QLabel* lbSubTotalCaption = nullptr;
     QLabel* lbSubTotal = nullptr;
     QLabel* lbItemCount = nullptr;
     QLabel* imBasket = nullptr;
     TClickPanel* pnFinishAndPay = nullptr;
     QWidget* pnSubTotal = nullptr;
     QColor fBarColour;
+    TPayState fPayState;
     QPushButton* cmFinishAndPay = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "sale/uSale.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 #include <exception>
 
@@ -70,13 +71,25 @@ QString AmpersandCaption(const QString& caption) {
 }
 
 QString QuantityLineText(double quantity, double price) {
-    return QString::number(qRound64(quantity)) + QLatin1String(" @ ") + MoneyText(price) +
-           QLatin1String(" each");
+    return QCoreApplication::translate("TScannedProduct", "%1 @ %2 each")
+        .arg(QString::number(qRound64(quantity)), MoneyText(price));
 }
 
 QString WeightLineText(double kilograms, double pricePerKilogram) {
-    return QString::number(kilograms, 'f', 3) + QLatin1String(" kg @ ") +
-           MoneyText(pricePerKilogram) + QLatin1String("/kg");
+    return QCoreApplication::translate("TScannedProduct", "%1 kg @ %2/kg")
+        .arg(QString::number(kilograms, 'f', 3), MoneyText(pricePerKilogram));
+}
+
+QString TScannedProduct::quantityText() const {
+    switch (line) {
+        case Line::Counted:
+            return QuantityLineText(quantity, price);
+        case Line::Weighed:
+            return WeightLineText(quantity, price);
+        case Line::None:
+            break;
+    }
+    return {};
 }
 
 QString CleanBarcode(const QString& text) {
@@ -146,10 +159,11 @@ TAddResult TSale::AddItem(const TSaleItem& item, TSaleView& view) {
     result.added = true;
     result.panel.caption =
         AmpersandCaption(item.caption.isEmpty() ? product.description : item.caption);
-    if (item.weighed)
-        result.panel.quantityText = WeightLineText(item.quantity, product.sp);
-    else if (item.quantity != 1)
-        result.panel.quantityText = QuantityLineText(item.quantity, product.sp);
+    using Line = TScannedProduct::Line;
+    result.panel.line =
+        item.weighed ? Line::Weighed : (item.quantity != 1 ? Line::Counted : Line::None);
+    result.panel.quantity = item.quantity;
+    result.panel.price = product.sp;
     result.panel.glyph = product.glyph;
     return result;
 }

@@ -17,10 +17,18 @@
 // Each statement stands alone: writes commit with retaining on the connection.
 
 // The scanned-product panel after an accepted product.
+// It keeps the numbers of its quantity line, so the line is shown again in another language.
 struct TScannedProduct {
-    QString caption;       // lbScannedProduct, already through AmpersandCaption
-    QString quantityText;  // lbScannedQty; empty (and the label hidden) for a quantity of 1
-    QString glyph;         // picture name for LoadResImage; empty: hide pnScannedProductGlyph
+    enum class Line { None, Counted, Weighed };
+
+    QString caption;         // lbScannedProduct, already through AmpersandCaption
+    Line line = Line::None;  // None for a quantity of 1
+    double quantity = 1;     // pieces, or kilograms weighed
+    double price = 0;        // of one piece, or of a kilogram
+    QString glyph;           // picture name for LoadResImage; empty: hide pnScannedProductGlyph
+
+    // lbScannedQty in the customer's language; empty (and the label hidden) without a line.
+    QString quantityText() const;
 };
 
 struct TAddResult {
@@ -85,7 +93,8 @@ inline constexpr int kProductTextWidth = 30;  // PRODUCT in cdsTX is cut to this
 
 // A caption with a single "&" doubled so a label shows it; one holding "&&" stays as it is.
 QString AmpersandCaption(const QString& caption);
-// "3 @ 1.50 each": the quantity rounded to a whole number, the price as money text.
+// "3 @ 1.50 each": the quantity rounded to a whole number, the price as money text; in the
+// customer's language, as the two below.
 QString QuantityLineText(double quantity, double price);
 // "0.350 kg @ 12.90/kg": a weighed line.
 QString WeightLineText(double kilograms, double pricePerKilogram);

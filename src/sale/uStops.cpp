@@ -1,5 +1,6 @@
 #include "sale/uStops.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -7,16 +8,31 @@
 
 using namespace Qt::StringLiterals;
 
+QString UseByStopText() {
+    return QCoreApplication::translate(
+        "StopText", "This item is past its use-by date. Please hand it to a member of staff.");
+}
+
+QString BestBeforeStopText() {
+    return QCoreApplication::translate(
+        "StopText", "This item is past its best-before date. Please hand it to a member of staff.");
+}
+
+QString RecallStopText() {
+    return QCoreApplication::translate(
+        "StopText", "This item cannot be sold. Please hand it to a member of staff.");
+}
+
 QString StopText(TStopReason reason) {
     switch (reason) {
         case TStopReason::UseBy:
-            return UseByStopText;
+            return UseByStopText();
         case TStopReason::BestBefore:
-            return BestBeforeStopText;
+            return BestBeforeStopText();
         case TStopReason::Recall:
             break;
     }
-    return RecallStopText;
+    return RecallStopText();
 }
 
 QString StopReasonName(TStopReason reason) {

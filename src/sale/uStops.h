@@ -15,14 +15,10 @@
 
 enum class TStopReason { UseBy, BestBefore, Recall };
 
-inline const QString UseByStopText =
-    QStringLiteral("This item is past its use-by date. Please hand it to a member of staff.");
-inline const QString BestBeforeStopText =
-    QStringLiteral("This item is past its best-before date. Please hand it to a member of staff.");
-inline const QString RecallStopText =
-    QStringLiteral("This item cannot be sold. Please hand it to a member of staff.");
-
-// What the customer is told.
+// What the customer is told of each stop, in the customer's language.
+QString UseByStopText();
+QString BestBeforeStopText();
+QString RecallStopText();
 QString StopText(TStopReason reason);
 // REASON of the record and the export: USE_BY, BEST_BEFORE, RECALL.
 QString StopReasonName(TStopReason reason);

@@ -233,7 +233,8 @@ void TMessageForm::buildButtons(const QStringList& captions) {
         MakeKeypadKey(button);
         // Escape answers as the box's No or Cancel would, or as its only button.
         const QString plain = PlainCaption(captions[i]);
-        if (count == 1 || plain == QLatin1String("No") || plain == QLatin1String("Cancel"))
+        if (count == 1 || plain == QLatin1String("No") || plain == QLatin1String("Cancel") ||
+            plain == PlainCaption(NoCaption()) || plain == PlainCaption(CancelCaption()))
             MarkEscapeKey(button);
         connect(button, &QPushButton::clicked, this, [this, i] { done(FirstButtonResult + i); });
         buttons[i] = button;
@@ -344,6 +345,22 @@ int ShowMessageForm(const QString& message, const QStringList& captions, int ico
     return result;
 }
 
+QString YesCaption() {
+    return TMessageForm::tr("&Yes");
+}
+
+QString NoCaption() {
+    return TMessageForm::tr("&No");
+}
+
+QString OkCaption() {
+    return TMessageForm::tr("&Ok");
+}
+
+QString CancelCaption() {
+    return TMessageForm::tr("Cancel");
+}
+
 int ShowChoice(const QString& message, const QStringList& captions) {
     const int index =
         ShowMessageForm(message, captions, miQuestion, {}, KioskButtonHeight) - FirstButtonResult;
@@ -351,19 +368,18 @@ int ShowChoice(const QString& message, const QStringList& captions) {
 }
 
 int ShowQuestion(const QString& message, const QString& title) {
-    const int result = ShowMessageForm(message, {QStringLiteral("&Yes"), QStringLiteral("&No")},
-                                       miQuestion, title, KioskButtonHeight);
+    const int result =
+        ShowMessageForm(message, {YesCaption(), NoCaption()}, miQuestion, title, KioskButtonHeight);
     // Only the Yes button answers yes; whatever else ends the box must not act as consent.
     return result == FirstButtonResult ? mrYes : mrNo;
 }
 
 int ShowInformation(const QString& message, const QString& title) {
-    ShowMessageForm(message, {QStringLiteral("&Ok")}, miInformation, title, KioskButtonHeight);
+    ShowMessageForm(message, {OkCaption()}, miInformation, title, KioskButtonHeight);
     return mrOk;
 }
 
 int ShowError(const QString& message, const QString& title) {
-    const int result =
-        ShowMessageForm(message, {QStringLiteral("&Ok")}, miError, title, KioskButtonHeight);
+    const int result = ShowMessageForm(message, {OkCaption()}, miError, title, KioskButtonHeight);
     return result == FirstButtonResult ? mrOk : result;
 }

@@ -99,6 +99,12 @@ int ShowMessageForm(const QString& message, const QStringList& captions, int ico
                     const QString& title, int buttonHeight, bool systemMenu = false,
                     bool escapeAllowed = false, bool altF4Allowed = false);
 
+// The captions of the standard buttons, in the customer's language.
+QString YesCaption();     // "&Yes"
+QString NoCaption();      // "&No"
+QString OkCaption();      // "&Ok"
+QString CancelCaption();  // "Cancel"
+
 // "&Yes"/"&No" question: mrYes or mrNo.
 int ShowQuestion(const QString& message, const QString& title = {});
 // A question with a button per caption: the index of the caption chosen, -1 when the box ended

@@ -27,19 +27,21 @@ QString AccessibleName(QWidget* widget) {
 }
 
 QString RoleWord(QWidget* widget) {
-    if (qobject_cast<QAbstractItemView*>(widget)) return QStringLiteral("list");
+    const QString list = TScreenSpeech::tr("list");
+    const QString button = TScreenSpeech::tr("button");
+    if (qobject_cast<QAbstractItemView*>(widget)) return list;
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget)) {
         switch (iface->role()) {
             case QAccessible::PushButton:
-                return QStringLiteral("button");
+                return button;
             case QAccessible::List:
             case QAccessible::Table:
-                return QStringLiteral("list");
+                return list;
             default:
                 break;
         }
     }
-    return qobject_cast<QAbstractButton*>(widget) ? QStringLiteral("button") : QString();
+    return qobject_cast<QAbstractButton*>(widget) ? button : QString();
 }
 
 // The row a list stands on, its cells read left to right.
@@ -81,9 +83,11 @@ QWidget* ShownPage() {
 
 }  // namespace
 
-const QString TScreenSpeech::SpeechOnText = QStringLiteral(
-    "Speech on. Tab and the arrow keys move between the keys, Enter chooses, Escape goes back. "
-    "F4 repeats, F5 pauses, F1 calls for assistance.");
+QString TScreenSpeech::SpeechOnText() {
+    return tr(
+        "Speech on. Tab and the arrow keys move between the keys, Enter chooses, Escape goes "
+        "back. F4 repeats, F5 pauses, F1 calls for assistance.");
+}
 
 void MarkSpeechError(QWidget& dialog) {
     dialog.setProperty(SpeechErrorProperty, true);
@@ -113,7 +117,7 @@ TScreenSpeech::~TScreenSpeech() {
 
 void TScreenSpeech::speechSwitched(bool on) {
     if (!on) return;
-    TSpeaker::instance().say(SpeechOnText);
+    TSpeaker::instance().say(SpeechOnText());
     if (QWidget* page = ShownPage()) TSpeaker::instance().say(page->accessibleDescription());
 }
 
@@ -121,9 +125,9 @@ QString TScreenSpeech::describe(QWidget* widget) {
     QStringList words;
     if (const QString name = AccessibleName(widget); !name.isEmpty()) words << name;
     if (const QString role = RoleWord(widget); !role.isEmpty()) words << role;
-    if (!widget->isEnabled()) words << QStringLiteral("unavailable");
+    if (!widget->isEnabled()) words << tr("unavailable");
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isChecked())
-        words << QStringLiteral("selected");
+        words << tr("selected");
     if (auto* view = qobject_cast<QAbstractItemView*>(widget))
         if (const QString row = CurrentRowText(*view); !row.isEmpty()) words << row;
     return words.join(QStringLiteral(", "));
@@ -139,7 +143,7 @@ QString TScreenSpeech::describeDialog(QWidget* dialog) {
     QString spoken = texts.join(QStringLiteral(". "));
     if (!buttons.isEmpty())
         spoken += (spoken.isEmpty() ? QString() : QStringLiteral(". ")) +
-                  QStringLiteral("Buttons: ") + buttons.join(QStringLiteral(", "));
+                  tr("Buttons: %1").arg(buttons.join(QStringLiteral(", ")));
     return spoken + u'.';
 }
 

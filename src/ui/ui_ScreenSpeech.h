@@ -16,7 +16,8 @@ class QWidget;
 class TScreenSpeech : public QObject, public TInputStage {
     Q_OBJECT
 public:
-    static const QString SpeechOnText;
+    // How to use speech, said as it is switched on.
+    static QString SpeechOnText();
 
     explicit TScreenSpeech(QObject* parent = nullptr);
     ~TScreenSpeech() override;

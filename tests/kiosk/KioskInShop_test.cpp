@@ -87,7 +87,7 @@ TEST_F(KioskInShopTest, TheStationSeesTheKioskAndTheCustomerHearsBack) {
     ASSERT_TRUE(WaitFor(
         [&] {
             auto* label = screen().findChild<QLabel*>("lbStaffOnTheWay");
-            return label && label->isVisible() && label->text() == StaffOnTheWayText;
+            return label && label->isVisible() && label->text() == StaffOnTheWayText();
         },
         "the kiosk to show staff on the way"));
     ASSERT_TRUE(WaitFor([&] { return stateAtStation()->acknowledged; }, "the answer's state"));

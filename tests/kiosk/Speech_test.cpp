@@ -45,7 +45,7 @@ protected:
 // when it is shown while already in view), a line as it is added, an error as one.
 TEST_F(SpeechScreenTest, ThePageTheLinesAndTheAmountDueAreSpokenAsTheyChange) {
     speechOn();
-    EXPECT_EQ(said(), (QStringList{TScreenSpeech::SpeechOnText,
+    EXPECT_EQ(said(), (QStringList{TScreenSpeech::SpeechOnText(),
                                    "Scan a product or use the buttons below"}));
 
     const auto after = [this](const std::function<void()>& step) {

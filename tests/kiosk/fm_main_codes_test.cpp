@@ -86,7 +86,7 @@ TEST_F(MainScreenCodesTest, AGs1CodeKeepsItsSeparatorAndAnExpiredItemIsStopped) 
         "10LOT1" +
         gs + "17200101");
     EXPECT_TRUE(script.done());
-    EXPECT_EQ(shownText, UseByStopText);
+    EXPECT_EQ(shownText, UseByStopText());
     EXPECT_EQ(select("select count(*) from TBL_SALES_LINES"), "1");
     EXPECT_EQ(select("select BATCH || ' ' || REASON from TBL_STOPS"), "LOT1 USE_BY");
 }

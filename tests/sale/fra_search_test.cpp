@@ -337,7 +337,7 @@ TEST_F(SearchPageTest, QuantityDialogKeys) {
             }
             EXPECT_EQ(dialog.isVisible(), c.refused);
             if (!dialog.isVisible()) return;
-            EXPECT_EQ(dialog.lbQuestion->text(), TfmGetQuantity::RefusedText);
+            EXPECT_EQ(dialog.lbQuestion->text(), TfmGetQuantity::RefusedText());
             EXPECT_EQ(dialog.lbQty->text(), "0");
             EXPECT_EQ(scanBuffer->text(), "");
             Touch(dialog.cmCancel);

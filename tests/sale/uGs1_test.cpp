@@ -199,7 +199,7 @@ TEST_F(Gs1ScanTest, AUseByDateStopsTheProductFromTheDayAfter) {
         view.stopped.clear();
         const QString code = u"]d2010950110102091717"_s + QString::fromLatin1(c.useBy) + u"10B7"_s;
         EXPECT_EQ(sell(code).has_value(), !c.stopped);
-        EXPECT_EQ(view.stopped, c.stopped ? QStringList{UseByStopText} : QStringList());
+        EXPECT_EQ(view.stopped, c.stopped ? QStringList{UseByStopText()} : QStringList());
     }
     // The stop is recorded with its product, batch and sale: the sale the earlier scans opened.
     EXPECT_EQ(stops(),
@@ -214,7 +214,7 @@ TEST_F(Gs1ScanTest, ABestBeforeDateStopsOnlyWhenTheEngineerPageSaysSo) {
     EXPECT_TRUE(sell(code));
     setSetup({}, true);
     EXPECT_FALSE(sell(code));
-    EXPECT_EQ(view.stopped, QStringList{BestBeforeStopText});
+    EXPECT_EQ(view.stopped, QStringList{BestBeforeStopText()});
     EXPECT_TRUE(sell(u"]d2010950110102091715240302"_s)) << "the best-before day itself";
     EXPECT_TRUE(stops().endsWith(u"40,09501101020917,-,BEST_BEFORE,2024-03-02"_s))
         << stops().toStdString();
@@ -248,7 +248,7 @@ TEST_F(Gs1ScanTest, ARecallStopsItsBatchOrEveryCodeThatCarriesOne) {
             SCOPED_TRACE(code.toStdString());
             view.stopped.clear();
             EXPECT_FALSE(sell(code));
-            EXPECT_EQ(view.stopped, QStringList{RecallStopText});
+            EXPECT_EQ(view.stopped, QStringList{RecallStopText()});
         }
         for (const QString& code : c.sold) EXPECT_TRUE(sell(code)) << code.toStdString();
     }

@@ -88,10 +88,10 @@ TEST_F(SaleTest, FirstAcceptedItemCreatesTheOneHeader) {
 
     EXPECT_TRUE(first.added && second.added);
     EXPECT_EQ(first.panel.caption, "Crisps Salt && Vinegar");
-    EXPECT_EQ(first.panel.quantityText, "");
+    EXPECT_EQ(first.panel.quantityText(), "");
     EXPECT_EQ(first.panel.glyph, "crisps");
     EXPECT_EQ(second.panel.caption, kLongName);
-    EXPECT_EQ(second.panel.quantityText, "3 @ 2.00 each");
+    EXPECT_EQ(second.panel.quantityText(), "3 @ 2.00 each");
     EXPECT_EQ(second.panel.glyph, "");
 
     ASSERT_EQ(count("select count(*) from TBL_SALES_HEADERS"), 1);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "support/MarkedLanguage.h"
 #include "ui/ui_Fonts.h"
 
 namespace {
@@ -270,6 +271,29 @@ TEST_F(MessageFormTest, KeysAnswerABox) {
             RunShown(c.show, [&c](TMessageForm& box) { SendKey(box.focusWidget(), c.key); });
         EXPECT_EQ(result, c.expected);
     }
+}
+
+// The standard buttons speak the customer's language, and No in it is still the key Escape
+// presses on the keypad.
+TEST_F(MessageFormTest, TheStandardButtonsFollowTheLanguage) {
+    const MarkedLanguage language;
+    QStringList captions;
+    bool noIsEscape = false;
+    TMessageForm::setObserver([&](TMessageForm& box) {
+        for (const char* name : {"Button0", "Button1"})
+            if (auto* button = box.findChild<QPushButton*>(name)) captions << button->text();
+        noIsEscape = box.findChild<QPushButton*>("Button1")->property("keypadEscape").toBool();
+    });
+    TMessageForm::setNextAnswer(FirstButtonResult);
+    ShowQuestion("Are you sure?");
+    EXPECT_EQ(captions, (QStringList{"«&Yes»", "«&No»"}));
+    EXPECT_TRUE(noIsEscape);
+    captions.clear();
+    TMessageForm::setObserver(
+        [&](TMessageForm& box) { captions << box.findChild<QPushButton*>("Button0")->text(); });
+    TMessageForm::setNextAnswer(FirstButtonResult);
+    ShowInformation("Done");
+    EXPECT_EQ(captions, QStringList{"«&Ok»"});
 }
 
 TEST_F(MessageFormTest, DraggingTheTextMovesTheBox) {
