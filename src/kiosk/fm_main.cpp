@@ -14,6 +14,7 @@
 #include "app/uStopSignals.h"
 #include "backoffice/fm_importUpdates.h"
 #include "backoffice/fra_engineer.h"
+#include "kiosk/fm_language.h"
 #include "payment/fm_receipt.h"
 #include "payment/fra_payment.h"
 #include "payment/uCheckout.h"

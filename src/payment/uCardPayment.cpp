@@ -115,6 +115,7 @@ TPaymentResult TCardPayment::run(qint64 amount) {
     info_ = client_.CreateTransactionInfo();
     hook_ = client_.CreateNonGuiTransactionHook();
     hook_->PrepareTransaction(attempt_.reference, int(amount));
+    hook_->SetCustomerLanguage(terminal_.customerLanguage);
     view_->offerCancel([this] { cancel(); });
     view_->showProgress(*hook_);
     try {

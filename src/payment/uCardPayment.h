@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/uLanguages.h"
 #include "db/fbConnection.h"
 #include "payment/uPaymentClient.h"
 
@@ -69,6 +70,8 @@ struct TPaymentTerminal {
     std::function<std::unique_ptr<TPaymentClient>()> openClient;
     std::function<std::unique_ptr<TPaymentView>()> openView;
     std::function<void(TPaymentStep, const QString& reference)> onStep;
+    // The language of the customer's screen, which the terminal's prompts follow.
+    QString customerLanguage = EnglishCode;
 };
 
 // What the customer reads once nothing of the sale is in doubt any more: paid, partly paid with
