@@ -31,9 +31,9 @@
 #include "ui/AdvDialogs.h"
 #include "ui/fm_splash.h"
 #include "ui/ui_AccessModes.h"
-#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_BusyScope.h"
 #include "ui/ui_Colours.h"
+#include "ui/ui_CustomerLanguage.h"
 
 namespace {
 
@@ -332,10 +332,13 @@ void TFmMain::cmMOPChipAndPINClick() {
 void TFmMain::SalePaid() {
     const int sale = fOnScreen.id();
     try {
-        const auto spokenReceipt = [&] { return SpokenReceipt(BuildReceipt(fDm.conx, sale)); };
+        const QString language = TCustomerLanguage::instance().code();
+        const auto spokenReceipt = [&] {
+            return SpokenReceipt(BuildReceipt(fDm.conx, sale, false, language));
+        };
         if (ReceiptPrinterReady(fDm.conx) &&
             AskYesNoOrHear(ReceiptQuestion, QStringLiteral("&Hear Receipt"), spokenReceipt, this))
-            PrintReceipt(fDm.conx, sale, fDm.AppFolder, fDm.DataFolder);
+            PrintReceipt(fDm.conx, sale, fDm.AppFolder, fDm.DataFolder, false, language);
     } catch (...) {
         NextCustomer();
         throw;
