@@ -41,6 +41,11 @@ struct TPaymentResult {
     QString text() const { return heading.isEmpty() ? message : heading + u'|' + message; }
 };
 
+// A payment text (a TPaymentResult's, or one of the messages below) as the customer reads it: in
+// the language on the screen when the translations have it (context "TPaymentResult"). The
+// texts themselves stay in English, for the kiosk's comparisons and tests.
+QString ShownPaymentText(const QString& text);
+
 // What the customer reads while a payment is in doubt.
 extern const QString CheckingPaymentHeading;
 extern const QString CheckingPaymentMessage;
