@@ -11,6 +11,7 @@
 #include "payment/fra_payment.h"
 #include "payment/uCardPayment.h"
 #include "payment/uCheckout.h"
+#include "payment/uPrinterState.h"
 #include "ui/ui_CustomerLanguage.h"
 
 namespace {
@@ -47,6 +48,9 @@ TEST(PaymentLanguage, ThePaymentPageAndItsResultsFollowTheScreen) {
                                 &CheckingPaymentHeading, &CheckingPaymentMessage})
         EXPECT_EQ(ShownPaymentText(*text), "[xx] " + *text);
     EXPECT_EQ(ShownPaymentText({}), "");
+    EXPECT_EQ(ReceiptPrinterProblemText({"jammed"}),
+              "[xx] The receipt printer cannot print (jammed). Please ask a member of staff for "
+              "your receipt.");
     EXPECT_EQ(TerminalUnavailableMessage, "Payment terminal unavailable");
 
     guard.dismiss();
