@@ -17,6 +17,7 @@
 #include "kiosk/fm_language.h"
 #include "payment/fm_receipt.h"
 #include "payment/fra_payment.h"
+#include "payment/uCardPayment.h"
 #include "payment/uCheckout.h"
 #include "payment/uPaymentDoubts.h"
 #include "payment/uPaymentJournal.h"
@@ -332,10 +333,14 @@ void TFmMain::cmMOPChipAndPINClick() {
 void TFmMain::SalePaid() {
     const int sale = fOnScreen.id();
     try {
-        const auto spokenReceipt = [&] { return SpokenReceipt(BuildReceipt(fDm.conx, sale)); };
+        const QString language = TCustomerLanguage::instance().code();
+        const auto spokenReceipt = [&] {
+            return SpokenReceipt(BuildReceipt(fDm.conx, sale, false, language));
+        };
         if (ReceiptPrinterReady(fDm.conx) &&
-            AskYesNoOrHear(ReceiptQuestion, tr("&Hear Receipt"), spokenReceipt, this))
-            PrintReceipt(fDm.conx, sale, fDm.AppFolder, fDm.DataFolder);
+            AskYesNoOrHear(ShownPaymentText(ReceiptQuestion), tr("&Hear Receipt"), spokenReceipt,
+                           this))
+            PrintReceipt(fDm.conx, sale, fDm.AppFolder, fDm.DataFolder, false, language);
     } catch (...) {
         NextCustomer();
         throw;

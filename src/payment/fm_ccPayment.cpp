@@ -1,6 +1,7 @@
 #include "payment/fm_ccPayment.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,8 +25,12 @@ constexpr int IndicatorSize = 120;
 
 }  // namespace
 
-const QString TfmCCPayment::DefaultMessage =
-    QStringLiteral("Please follow the instructions on the PIN pad");
+QString TfmCCPayment::defaultMessage() {
+    return QCoreApplication::translate("TfmCCPayment", DefaultMessage.toUtf8().constData());
+}
+
+const QString TfmCCPayment::DefaultMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("TfmCCPayment", "Please follow the instructions on the PIN pad"));
 
 TfmCCPayment::TfmCCPayment(QWidget* parent) : TfmBaseDialog(parent) {
     setObjectName(QStringLiteral("fmCCPayment"));
@@ -37,7 +42,7 @@ TfmCCPayment::TfmCCPayment(QWidget* parent) : TfmBaseDialog(parent) {
 
     const int width = PaymentClientSize.width();
     const int indicatorTop = PaymentClientSize.height() - Margin - IndicatorSize;
-    lbMessage = new QLabel(DefaultMessage, clientArea());
+    lbMessage = new QLabel(defaultMessage(), clientArea());
     lbMessage->setObjectName(QStringLiteral("lbMessage"));
     lbMessage->setTextFormat(Qt::PlainText);
     lbMessage->setAlignment(Qt::AlignCenter);
@@ -54,7 +59,7 @@ TfmCCPayment::TfmCCPayment(QWidget* parent) : TfmBaseDialog(parent) {
 
     // While a payment is in doubt the customer can call for help; the staff who come scan
     // their card into the dialog's scan buffer.
-    cmAssistance = new QPushButton(QStringLiteral("Assistance"), clientArea());
+    cmAssistance = new QPushButton(tr("Assistance"), clientArea());
     cmAssistance->setObjectName(QStringLiteral("cmAssistance"));
     cmAssistance->setFont(KioskFont(KioskFace::Tahoma, 16));
     cmAssistance->setGeometry((width - 200) / 2, indicatorTop - 60, 200, 50);
@@ -94,14 +99,14 @@ void TfmCCPayment::showResult(int ms, const TPaymentResult& result) {
     fProgress = 0;
     cmAssistance->hide();
     if (!isVisible()) appear();  // a message without a payment running
-    setHeaderCaption(result.heading);
-    lbMessage->setText(result.message);
+    const QString heading = ShownPaymentText(result.heading);
+    const QString message = ShownPaymentText(result.message);
+    setHeaderCaption(heading);
+    lbMessage->setText(message);
     ActivityIndicator1->setAnimate(false);
     // A result with a heading is the payment's success; one without is a refusal or a failure.
-    TSpeaker::instance().say(result.heading.isEmpty()
-                                 ? result.message
-                                 : result.heading + QStringLiteral(". ") + result.message,
-                             result.heading.isEmpty() ? TSpeechKind::Error : TSpeechKind::Prompt);
+    TSpeaker::instance().say(heading.isEmpty() ? message : heading + QStringLiteral(". ") + message,
+                             heading.isEmpty() ? TSpeechKind::Error : TSpeechKind::Prompt);
     TBusyScope::wait(TAccessModes::instance().timedMessageMs(ms));
 }
 
@@ -109,11 +114,11 @@ void TfmCCPayment::showChecking(std::function<void()> callAssistance) {
     fProgress = 0;
     fCallAssistance = std::move(callAssistance);
     appear();  // also back on top after the staff's list closed
-    setHeaderCaption(CheckingPaymentHeading);
-    lbMessage->setText(CheckingPaymentMessage);
+    setHeaderCaption(ShownPaymentText(CheckingPaymentHeading));
+    lbMessage->setText(ShownPaymentText(CheckingPaymentMessage));
     ActivityIndicator1->setAnimate(true);
     cmAssistance->show();
-    TSpeaker::instance().say(CheckingPaymentMessage);
+    TSpeaker::instance().say(ShownPaymentText(CheckingPaymentMessage));
 }
 
 // The prompt is only shown to the customer: a terminal that cannot tell it is logged once and
@@ -127,7 +132,8 @@ void TfmCCPayment::Timer1Timer() {
             if (!fStatusFailed) WriteLog(QString::fromUtf8(e.what()), 0);
             fStatusFailed = true;
         }
-        showStatus(status.isEmpty() ? DefaultMessage : status);
+        // The terminal's own prompt comes in the customer's language already.
+        showStatus(status.isEmpty() ? defaultMessage() : status);
     }
 }
 

@@ -18,7 +18,9 @@ class TfmCCPayment : public TfmBaseDialog, public TPaymentView {
 public:
     static constexpr QSize PaymentClientSize{355, 476};
     static constexpr int PollMs = 500;
-    static const QString DefaultMessage;
+    static const QString DefaultMessage;  // in English
+    // DefaultMessage in the customer's language.
+    static QString defaultMessage();
 
     explicit TfmCCPayment(QWidget* parent = nullptr);
 

@@ -148,24 +148,31 @@ std::vector<TfmReceipt::Band> TfmReceipt::bands(int report) const {
                                   c.rightText(71.7, 0, Mono(8), amount);
                               }});
         }
-        result.push_back({47.4, [&l](TBandCanvas& c) {
-                              c.rightText(71.2, 3.7, Mono(8), QStringLiteral("-------------"));
-                              c.leftText(2.6, 7.1, Mono(10, true), QStringLiteral("TOTAL"));
-                              c.rightText(71.7, 7.1, Mono(10, true), l.total);
-                              c.leftText(2.6, 13.2, Mono(8), QStringLiteral("Paid By Card"));
-                              c.rightText(71.7, 13.2, Mono(8), l.paidByCard);
-                              c.leftText(2.6, 24.6, Mono(8),
-                                         QStringLiteral("---------------------------------------"));
-                              c.leftText(2.6, 28.1, Arial(8), l.timestamp);
-                              c.centredText(34.9, Arial(8),
-                                            QStringLiteral("Thank you for calling"));
-                              c.centredText(39.4, Arial(8), l.vatNo);
-                          }});
+        result.push_back(
+            {47.4, [this, &l](TBandCanvas& c) {
+                 c.rightText(71.2, 3.7, Mono(8), QStringLiteral("-------------"));
+                 c.leftText(2.6, 7.1, Mono(10, true),
+                            ReceiptText(fReceipt, QT_TRANSLATE_NOOP("TReceipt", "TOTAL")));
+                 c.rightText(71.7, 7.1, Mono(10, true), l.total);
+                 c.leftText(2.6, 13.2, Mono(8),
+                            ReceiptText(fReceipt, QT_TRANSLATE_NOOP("TReceipt", "Paid By Card")));
+                 c.rightText(71.7, 13.2, Mono(8), l.paidByCard);
+                 c.leftText(2.6, 24.6, Mono(8),
+                            QStringLiteral("---------------------------------------"));
+                 c.leftText(2.6, 28.1, Arial(8), l.timestamp);
+                 c.centredText(
+                     34.9, Arial(8),
+                     ReceiptText(fReceipt, QT_TRANSLATE_NOOP("TReceipt", "Thank you for calling")));
+                 c.centredText(39.4, Arial(8), l.vatNo);
+             }});
     } else {
-        result.push_back({8.5, [](TBandCanvas& c) {
-                              c.centredText(2.1, Mono(10, true),
-                                            QStringLiteral("CARD PAYMENT - CUSTOMER COPY"));
-                          }});
+        result.push_back(
+            {8.5, [this](TBandCanvas& c) {
+                 c.centredText(
+                     2.1, Mono(10, true),
+                     ReceiptText(fReceipt,
+                                 QT_TRANSLATE_NOOP("TReceipt", "CARD PAYMENT - CUSTOMER COPY")));
+             }});
         const TMemTable& lines = fReceipt.cdsCCCopy;
         for (int row = 0; row < lines.rowCount(); ++row) {
             const QString line = lines.value(row, QStringLiteral("LINE")).toString();
@@ -261,8 +268,8 @@ bool ReceiptPrinterReady(fb::Connection& conx) {
 }
 
 QStringList PrintReceipt(fb::Connection& conx, int salesId, const QString& appFolder,
-                         const QString& dataFolder, bool reprint) {
-    const TfmReceipt form(BuildReceipt(conx, salesId, reprint),
+                         const QString& dataFolder, bool reprint, const QString& language) {
+    const TfmReceipt form(BuildReceipt(conx, salesId, reprint, language),
                           IncludeSlash(appFolder) + QStringLiteral("hilltop.jpg"));
     const QString printerName = ReceiptPrinterName(InstalledPrinters(), form.receipt().printerName);
     const QString stamp = Clock::instance().now().toString(QStringLiteral("yyyyMMddhhmmss"));

@@ -64,9 +64,11 @@ void SetPrinterStateReader(std::function<TPrinterState(const QString&)> reader);
 // by the setup row's PRINTER_NAME (without regard to case), else on the default printer. With
 // no printer to use, each job is written as a PDF file into dataFolder + "Printed/". Returns
 // where the two jobs went: the printer's name or the PDF file, once per job. A reprint is
-// marked as one on both reports.
+// marked as one on both reports. The receipt's own texts are in language (the customer's);
+// staff reprint in English.
 QStringList PrintReceipt(fb::Connection& conx, int salesId, const QString& appFolder,
-                         const QString& dataFolder, bool reprint = false);
+                         const QString& dataFolder, bool reprint = false,
+                         const QString& language = EnglishCode);
 // The receipt of the last paid sale, marked as a reprint: for a customer whose payment was
 // settled after they left, or who asks again. With no paid sale, says so and prints nothing.
 void ReprintLastReceipt(fb::Connection& conx, const QString& appFolder, const QString& dataFolder);

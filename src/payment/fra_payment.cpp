@@ -9,6 +9,7 @@
 
 #include "ui/fm_mainArt.h"
 #include "ui/ui_Colours.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_Fonts.h"
 #include "ui/ui_KeypadNavigation.h"
 #include "ui/ui_ScreenSpeech.h"
@@ -53,11 +54,10 @@ QPixmap ChipAndPinArt(int size, const QColor& colour) {
     });
 }
 
-QToolButton* MakeButton(const QString& name, const QString& caption, const QPixmap& picture,
-                        QSize size, QWidget* parent) {
+// Its caption comes with the page's texts.
+QToolButton* MakeButton(const QString& name, const QPixmap& picture, QSize size, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(caption);
     button->setFont(KioskFont(KioskFace::Tahoma, 16));
     button->setFixedSize(size);
     MakeKeypadKey(button);
@@ -82,24 +82,21 @@ QHBoxLayout* Centred(std::initializer_list<QWidget*> widgets, int spacing) {
 
 TfraPayment::TfraPayment(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsMOP"));
-    setAccessibleDescription(QStringLiteral("Choose how to pay"));
     MarkSpokenPage(*this);
 
-    auto* lbHeading = new QLabel(QStringLiteral("Select Method of Payment"), this);
+    lbHeading = new QLabel(this);
     lbHeading->setObjectName(QStringLiteral("lbMOPHeading"));
     lbHeading->setFont(KioskFont(KioskFace::Tahoma, 27, true));
     lbHeading->setAlignment(Qt::AlignCenter);
     SetPaletteColour(*lbHeading, QPalette::WindowText, KioskTextColour);
 
     // No cash payment exists: the button is there, disabled for good.
-    auto* cmMOPCash = MakeButton(QStringLiteral("cmMOPCash"), QStringLiteral("Cash"),
-                                 CashArt(MethodIconSize, KioskTextColour), MethodSize, this);
+    cmMOPCash = MakeButton(QStringLiteral("cmMOPCash"), CashArt(MethodIconSize, KioskTextColour),
+                           MethodSize, this);
     cmMOPCash->setEnabled(false);
-    auto* cmMOPChipAndPIN =
-        MakeButton(QStringLiteral("cmMOPChipAndPIN"), QStringLiteral("Chip && Pin"),
-                   ChipAndPinArt(MethodIconSize, KioskTextColour), MethodSize, this);
-    auto* cmCancelMOP = MakeButton(QStringLiteral("cmCancelMOP"), QStringLiteral("Cancel\nPayment"),
-                                   {}, CancelSize, this);
+    cmMOPChipAndPIN = MakeButton(QStringLiteral("cmMOPChipAndPIN"),
+                                 ChipAndPinArt(MethodIconSize, KioskTextColour), MethodSize, this);
+    cmCancelMOP = MakeButton(QStringLiteral("cmCancelMOP"), {}, CancelSize, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Margin, StripGap, Margin, StripGap);
@@ -114,4 +111,13 @@ TfraPayment::TfraPayment(QWidget* parent) : QWidget(parent) {
     connect(cmMOPCash, &QToolButton::clicked, this, &TfraPayment::methodChosen);
     connect(cmMOPChipAndPIN, &QToolButton::clicked, this, &TfraPayment::methodChosen);
     connect(cmCancelMOP, &QToolButton::clicked, this, &TfraPayment::cancelPayment);
+    KeepTranslated(this, &TfraPayment::retranslate);
+}
+
+void TfraPayment::retranslate() {
+    setAccessibleDescription(tr("Choose how to pay"));
+    lbHeading->setText(tr("Select Method of Payment"));
+    cmMOPCash->setText(tr("Cash"));
+    cmMOPChipAndPIN->setText(tr("Chip && Pin"));
+    cmCancelMOP->setText(tr("Cancel\nPayment"));
 }

@@ -1,5 +1,7 @@
 #include "payment/uCardPayment.h"
 
+#include <QCoreApplication>
+
 #include "app/uClock.h"
 #include "app/uLog.h"
 #include "app/uSiteDetails.h"
@@ -9,8 +11,15 @@
 #include "payment/uPaymentJournal.h"
 #include "payment/uSettlement.h"
 
-const QString CheckingPaymentHeading = QStringLiteral("Checking Payment");
-const QString CheckingPaymentMessage = QStringLiteral("We are checking your payment. Please wait.");
+const QString CheckingPaymentHeading =
+    QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Checking Payment"));
+const QString CheckingPaymentMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("TPaymentResult", "We are checking your payment. Please wait."));
+
+QString ShownPaymentText(const QString& text) {
+    if (text.isEmpty()) return text;
+    return QCoreApplication::translate("TPaymentResult", text.toUtf8().constData());
+}
 
 namespace {
 
@@ -26,14 +35,18 @@ TPaymentResult Refused(const QString& message) {
 TPaymentResult AfterRecording(TPaymentJournal& journal, int salesId, qint64 charged) {
     const qint64 due = journal.amountDue(salesId);
     if (due <= 0)
-        return {Outcome::Paid, QStringLiteral("Payment Success"),
-                QStringLiteral("Thank you for your purchase")};
-    const QString rest = QStringLiteral("%1 is still to pay.").arg(MoneyText(due / 100.0));
-    return {
-        Outcome::PartlyPaid, QStringLiteral("Part Payment"),
-        charged > 0
-            ? QStringLiteral("Your card was charged %1. ").arg(MoneyText(charged / 100.0)) + rest
-            : rest};
+        return {Outcome::Paid,
+                QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Payment Success")),
+                QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Thank you for your purchase"))};
+    // Shown at once, so put in the screen's language here: the amounts make it a text of its own.
+    const QString left = MoneyText(due / 100.0);
+    return {Outcome::PartlyPaid,
+            QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Part Payment")),
+            charged > 0
+                ? QCoreApplication::translate("TPaymentResult",
+                                              "Your card was charged %1. %2 is still to pay.")
+                      .arg(MoneyText(charged / 100.0), left)
+                : QCoreApplication::translate("TPaymentResult", "%1 is still to pay.").arg(left)};
 }
 
 // One card payment: the journal's attempt, the dialog, the client's three objects and the
@@ -115,6 +128,7 @@ TPaymentResult TCardPayment::run(qint64 amount) {
     info_ = client_.CreateTransactionInfo();
     hook_ = client_.CreateNonGuiTransactionHook();
     hook_->PrepareTransaction(attempt_.reference, int(amount));
+    hook_->SetCustomerLanguage(terminal_.customerLanguage);
     view_->offerCancel([this] { cancel(); });
     view_->showProgress(*hook_);
     try {
@@ -142,23 +156,31 @@ TPaymentResult TCardPayment::transact() {
     const bool started = hook_->StartTransaction(*till_);
     step(TPaymentStep::RequestSent);
     if (!started)
-        return refuse(attempt::Declined, QStringLiteral("Could not connect to pay terminal"));
+        return refuse(attempt::Declined,
+                      QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult",
+                                                       "Could not connect to pay terminal")));
     const int enquiry = hook_->CardEnquiry(0, int(attempt_.amount), 1);
     if (enquiry != 0 && enquiry != 2)
-        return refuse(attempt::Declined, QStringLiteral("Invalid Card Detected"));
+        return refuse(attempt::Declined,
+                      QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Invalid Card Detected")));
     if (hook_->AuthoriseTransaction(0, *info_) != 0)
-        return refuse(attempt::Declined, QStringLiteral("Card Not Authorised"));
+        return refuse(attempt::Declined,
+                      QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Card Not Authorised")));
     switch (info_->ResponseCode()) {
         case 1:
             return accept();
         case 2:
-            return refuse(attempt::Declined, QStringLiteral("Card Declined"));
+            return refuse(attempt::Declined,
+                          QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Card Declined")));
         case 3:
-            return refuse(attempt::Aborted, QStringLiteral("Transaction Cancelled"));
+            return refuse(attempt::Aborted, QStringLiteral(QT_TRANSLATE_NOOP(
+                                                "TPaymentResult", "Transaction Cancelled")));
         case 4:
-            return refuse(attempt::Declined, QStringLiteral("Card is Invalid"));
+            return refuse(attempt::Declined,
+                          QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Card is Invalid")));
         default:
-            return refuse(attempt::Declined, QStringLiteral("Unknwon Card Issue"));
+            return refuse(attempt::Declined, QStringLiteral(QT_TRANSLATE_NOOP(
+                                                 "TPaymentResult", "Unknwon Card Issue")));
     }
 }
 

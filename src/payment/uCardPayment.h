@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/uLanguages.h"
 #include "db/fbConnection.h"
 #include "payment/uPaymentClient.h"
 
@@ -40,6 +41,11 @@ struct TPaymentResult {
     QString text() const { return heading.isEmpty() ? message : heading + u'|' + message; }
 };
 
+// A payment text (a TPaymentResult's, or one of the messages below) as the customer reads it: in
+// the language on the screen when the translations have it (context "TPaymentResult"). The
+// texts themselves stay in English, for the kiosk's comparisons and tests.
+QString ShownPaymentText(const QString& text);
+
 // What the customer reads while a payment is in doubt.
 extern const QString CheckingPaymentHeading;
 extern const QString CheckingPaymentMessage;
@@ -69,6 +75,8 @@ struct TPaymentTerminal {
     std::function<std::unique_ptr<TPaymentClient>()> openClient;
     std::function<std::unique_ptr<TPaymentView>()> openView;
     std::function<void(TPaymentStep, const QString& reference)> onStep;
+    // The language of the customer's screen, which the terminal's prompts follow.
+    QString customerLanguage = EnglishCode;
 };
 
 // What the customer reads once nothing of the sale is in doubt any more: paid, partly paid with

@@ -13,13 +13,16 @@
 #include "payment/uSettlement.h"
 #include "payment/uTestMode.h"
 
-const QString ReceiptQuestion =
-    QStringLiteral("Thank you for your purchase\r\n\r\n\r\nDo you wish to print a receipt?");
+// The customer's texts are marked for the translators and shown through ShownPaymentText.
+const QString ReceiptQuestion = QStringLiteral(QT_TRANSLATE_NOOP(
+    "TPaymentResult", "Thank you for your purchase\r\n\r\n\r\nDo you wish to print a receipt?"));
 
-const QString PaymentFailedMessage =
-    QStringLiteral("Sorry, we could not complete your payment. Please ask a member of staff.");
-const QString TerminalUnavailableMessage = QStringLiteral("Payment terminal unavailable");
-const QString CardPaymentsUnavailableMessage = QStringLiteral("Card payments unavailable");
+const QString PaymentFailedMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "TPaymentResult", "Sorry, we could not complete your payment. Please ask a member of staff."));
+const QString TerminalUnavailableMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Payment terminal unavailable"));
+const QString CardPaymentsUnavailableMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("TPaymentResult", "Card payments unavailable"));
 const QString FrozenSaleMessage = QStringLiteral(
     "The card payment of this sale is still being checked with the terminal. It cannot be "
     "changed now.");

@@ -82,6 +82,9 @@ public:
     // handed over before StartTransaction. A terminal asked later about the reference answers
     // for this transaction.
     virtual void PrepareTransaction(const QString& reference, int amount) = 0;
+    // The customer's language (ISO 639-1, e.g. "pl") for the pad's prompts, handed over before
+    // StartTransaction; a client that cannot show another language keeps its own.
+    virtual void SetCustomerLanguage(const QString& /*code*/) {}
     // False when no terminal answers.
     virtual bool StartTransaction(TillInformation& till) = 0;
     // Reads the card for an amount in minor units.

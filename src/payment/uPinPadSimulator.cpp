@@ -6,11 +6,21 @@
 #include <QUuid>
 
 #include "app/uClock.h"
+#include "app/uLanguages.h"
 #include "app/uStopSignals.h"
 
 namespace {
 
 constexpr int kPollMs = 50;
+constexpr const char* kPadContext = "TPinPadSimulator";
+
+// The prompts the sample PIN pad file configures (uPaymentSettings), for the translators.
+[[maybe_unused]] const char* const kSamplePrompts[] = {
+    QT_TRANSLATE_NOOP("TPinPadSimulator", "Card inserted"),
+    QT_TRANSLATE_NOOP("TPinPadSimulator", "Enter your PIN"),
+    QT_TRANSLATE_NOOP("TPinPadSimulator", "PIN OK"),
+    QT_TRANSLATE_NOOP("TPinPadSimulator", "Authorising, please wait"),
+    QT_TRANSLATE_NOOP("TPinPadSimulator", "Please remove your card")};
 
 QString MinorUnitsText(int amount) {
     const QString sign = amount < 0 ? QStringLiteral("-") : QString();
@@ -23,6 +33,15 @@ QString MinorUnitsText(int amount) {
 }
 
 }  // namespace
+
+QString PinPadText(const QString& language, const char* source) {
+    return TranslatedText(language, kPadContext, source);
+}
+
+QString PinPadPrompt(const QString& language, const QString& prompt) {
+    const QByteArray source = prompt.toUtf8();
+    return PinPadText(language, source.constData());
+}
 
 // ---- The simulator's objects ---------------------------------------------------------------
 
@@ -77,6 +96,10 @@ public:
         reference_ = reference;
         amount_ = amount;
     }
+    void SetCustomerLanguage(const QString& code) override {
+        language_ = code;
+        owner_.customerLanguage_ = code;
+    }
     bool StartTransaction(TillInformation& till) override;
     int CardEnquiry(int transactionType, int transactionAmount, int allowedDataEntryTypes) override;
     int AuthoriseTransaction(int cashbackAmount, TransactionInfo& info) override;
@@ -99,6 +122,7 @@ private:
     void show(const QString& text) {
         if (device_) device_->display(text);
     }
+    QString text(const char* source) const { return PinPadText(language_, source); }
     QString receiptText(const TSimTransactionInfo& info) const;
     bool aborted() const { return owner_.aborted_.count(reference_) > 0; }
 
@@ -111,6 +135,7 @@ private:
 
     TPinPadSimulator& owner_;
     QString reference_;
+    QString language_ = EnglishCode;  // of the pad's prompts
     std::unique_ptr<TPinPadDevice> device_;
     TPinPadChoice choice_ = TPinPadChoice::None;
     QString merchant_;
@@ -131,10 +156,11 @@ bool TSimTransactionHook::StartTransaction(TillInformation& till) {
             throw TPaymentClientError(QStringLiteral("StartTransaction"),
                                       QStringLiteral("the virtual PIN pad is not available"));
         device_ = owner_.openDevice_();
-        show(merchant_ + QStringLiteral("\n\nPresent card"));
+        show(merchant_ + QStringLiteral("\n\n") +
+             text(QT_TRANSLATE_NOOP("TPinPadSimulator", "Present card")));
         choice_ = waitForChoice();
         if (choice_ == TPinPadChoice::NoTerminal) {
-            show(QStringLiteral("No terminal"));
+            show(text(QT_TRANSLATE_NOOP("TPinPadSimulator", "No terminal")));
             decide(TTerminalStatus::State::Declined, nullptr);
             return false;
         }
@@ -154,7 +180,7 @@ int TSimTransactionHook::CardEnquiry(int transactionType, int transactionAmount,
               .arg(transactionAmount)
               .arg(allowedDataEntryTypes));
     amount_ = transactionAmount;
-    show(QStringLiteral("TOTAL %1").arg(MinorUnitsText(amount_)));
+    show(text(QT_TRANSLATE_NOOP("TPinPadSimulator", "TOTAL %1")).arg(MinorUnitsText(amount_)));
     pause(config().cardEnquiryDelayMs);
     return config().interactive ? 0 : config().cardEnquiryResult;
 }
@@ -194,7 +220,8 @@ int TSimTransactionHook::AuthoriseTransaction(int cashbackAmount, TransactionInf
     result->customerVerification = c.customerVerification;
     result->dataEntryMethod = c.dataEntryMethod;
     result->customerReceipt = receiptText(*result);
-    show(result->responseCode == 1 ? QStringLiteral("APPROVED") : QStringLiteral("NOT APPROVED"));
+    show(result->responseCode == 1 ? text(QT_TRANSLATE_NOOP("TPinPadSimulator", "APPROVED"))
+                                   : text(QT_TRANSLATE_NOOP("TPinPadSimulator", "NOT APPROVED")));
     const int authorised = config().interactive ? 0 : c.authoriseResult;
     const bool approved = authorised == 0 && result->responseCode == 1;
     decide(approved                    ? TTerminalStatus::State::Approved
@@ -216,7 +243,7 @@ bool TSimTransactionHook::ConfirmTransaction(int confirmType, const QString& tra
 
 void TSimTransactionHook::AbortTransaction() {
     enter(QStringLiteral("AbortTransaction()"));
-    show(QStringLiteral("CANCELLED"));
+    show(text(QT_TRANSLATE_NOOP("TPinPadSimulator", "CANCELLED")));
 }
 
 void TSimTransactionHook::EndTransaction() {
@@ -235,7 +262,7 @@ QString TSimTransactionHook::currentStatus() const {
     QString status;
     for (const TPinPadStatus& step : config().statusMessages)
         if (step.atMs <= sincePresented_.elapsed()) status = step.text;
-    return status;
+    return status.isEmpty() ? status : PinPadPrompt(language_, status);
 }
 
 void TSimTransactionHook::pause(int ms) {
@@ -246,7 +273,9 @@ void TSimTransactionHook::pause(int ms) {
         owner_.wait_(int(std::min<qint64>(kPollMs, ms - elapsed.elapsed())));
         const QString status = currentStatus();
         if (!status.isEmpty())
-            show(QStringLiteral("TOTAL %1\n\n%2").arg(MinorUnitsText(amount_), status));
+            show(text(QT_TRANSLATE_NOOP("TPinPadSimulator", "TOTAL %1"))
+                     .arg(MinorUnitsText(amount_)) +
+                 QStringLiteral("\n\n") + status);
     }
 }
 

@@ -8,8 +8,17 @@
 #include <set>
 #include <vector>
 
+#include "app/uLanguages.h"
 #include "payment/uPaymentClient.h"
 #include "payment/uPaymentSettings.h"
+
+// The pad's own text in the customer's language (ISO 639-1); English for a language it lacks.
+// source is marked for the translators in context "TPinPadSimulator". Only what the pad shows
+// follows the language: the card receipt and the journal stay in English.
+QString PinPadText(const QString& language, const char* source);
+// A prompt of the PIN pad file in the customer's language, when the translations have it (the
+// sample file's prompts are marked for the translators).
+QString PinPadPrompt(const QString& language, const QString& prompt);
 
 // A simulated card terminal standing in for the provider's client: it answers each step of a
 // transaction as its configuration (uPaymentSettings) says, or, in interactive mode, as a person
@@ -54,6 +63,8 @@ public:
     // Every call the simulator's objects received, in order, e.g. "CardEnquiry(0, 1012, 1)"
     // or "MerchantName=Glenbeg".
     const QStringList& calls() const { return calls_; }
+    // The language the pad's prompts of the latest transaction were in.
+    const QString& customerLanguage() const { return customerLanguage_; }
 
 private:
     friend class TSimTransactionHook;
@@ -74,6 +85,7 @@ private:
     TPinPadDeviceFactory openDevice_;
     std::function<void(int ms)> wait_;
     QStringList calls_;
+    QString customerLanguage_ = EnglishCode;
     std::map<QString, Decision> decisions_;
     // References whose payment was asked to stop while it ran: its waits end and the customer
     // counts as having removed the card.

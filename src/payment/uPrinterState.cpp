@@ -1,5 +1,7 @@
 #include "payment/uPrinterState.h"
 
+#include <QCoreApplication>
+
 #include <cups/cups.h>
 
 #include <array>
@@ -62,13 +64,15 @@ TPrinterState ReadPrinterState(const QString& queue) {
                           accepting.isEmpty() || accepting == QLatin1String("true"));
 }
 
+// Shown to the customer only, so in the screen's language; the problem itself, which the shop's
+// staff read too, stays as the print system's state gave it.
 QString ReceiptPrinterProblemText(const TPrinterState& state) {
     if (state.problem == QLatin1String("out of paper"))
-        return QStringLiteral(
-            "The receipt printer is out of paper. Please ask a member of staff for your "
-            "receipt.");
-    return QStringLiteral(
-               "The receipt printer cannot print (%1). Please ask a member of staff for your "
-               "receipt.")
+        return QCoreApplication::translate("TPrinterState",
+                                           "The receipt printer is out of paper. Please ask a "
+                                           "member of staff for your receipt.");
+    return QCoreApplication::translate("TPrinterState",
+                                       "The receipt printer cannot print (%1). Please ask a member "
+                                       "of staff for your receipt.")
         .arg(state.problem);
 }

@@ -19,5 +19,5 @@ TPrinterState PrinterStateOf(int ippState, const QStringList& reasons, bool acce
 // a print system away) is taken as able to print: the receipt question stays as it was.
 TPrinterState ReadPrinterState(const QString& queue);
 
-// What the customer is told instead of the receipt question.
+// What the customer is told instead of the receipt question, in the screen's language.
 QString ReceiptPrinterProblemText(const TPrinterState& state);

@@ -44,7 +44,8 @@ QString QuantityLine(double quantity, double amount) {
 }
 
 // Every line sold, then "SUB-TOTAL" with their sum.
-void AddLines(fb::Query& q, int salesId, TMemTable& cdsReceipt) {
+void AddLines(fb::Query& q, const TReceipt& receipt, TMemTable& cdsReceipt) {
+    const int salesId = receipt.salesId;
     double sum = 0;
     Open(q,
          QStringLiteral("select * from TBL_SALES_LINES where SALES_ID = :SID and STATUS < 20 "
@@ -63,14 +64,15 @@ void AddLines(fb::Query& q, int salesId, TMemTable& cdsReceipt) {
         sum += amount;
     }
     q.close();
-    AddRow(cdsReceipt, QStringLiteral("SUB-TOTAL"), sum, 0);
+    AddRow(cdsReceipt, ReceiptText(receipt, QT_TRANSLATE_NOOP("TReceipt", "SUB-TOTAL")), sum, 0);
 }
 
-void AddDiscounts(fb::Query& q, int salesId, TMemTable& cdsReceipt) {
-    Open(q, kHitsSql, salesId);
+void AddDiscounts(fb::Query& q, const TReceipt& receipt, TMemTable& cdsReceipt) {
+    Open(q, kHitsSql, receipt.salesId);
     if (!q.eof()) {
         AddRow(cdsReceipt, {});
-        AddRow(cdsReceipt, QStringLiteral("PROMOTIONAL DISCOUNTS"));
+        AddRow(cdsReceipt,
+               ReceiptText(receipt, QT_TRANSLATE_NOOP("TReceipt", "PROMOTIONAL DISCOUNTS")));
     }
     for (; !q.eof(); q.next())
         AddRow(cdsReceipt, q.field("DESCRIPTION").toString(), -q.field("VAL").toDouble(), 1);
@@ -100,12 +102,14 @@ void AddCardCopy(fb::Query& q, int salesId, const QString& heading, TMemTable& c
         cdsCCCopy.set(cdsCCCopy.append(), QStringLiteral("LINE"), line.left(kCardCopyLineWidth));
 }
 
-TReceiptLabels ReadLabels(fb::Query& q, int salesId, const TSiteDetails& setup) {
+TReceiptLabels ReadLabels(fb::Query& q, const TReceipt& receipt, const TSiteDetails& setup) {
+    const int salesId = receipt.salesId;
     TReceiptLabels labels;
     labels.site1 = setup.name;
     labels.site2 = setup.address2;
     labels.phone = setup.phone;
-    labels.vatNo = QStringLiteral("VAT No. ") + setup.vatNo;
+    labels.vatNo =
+        ReceiptText(receipt, QT_TRANSLATE_NOOP("TReceipt", "VAT No. %1")).arg(setup.vatNo);
     labels.currency = setup.currencyType == 1 ? QStringLiteral("GBP") : QStringLiteral("EUR");
 
     Open(q, QStringLiteral("select * from TBL_SALES_HEADERS where SALES_ID = :SID"), salesId);
@@ -115,7 +119,9 @@ TReceiptLabels ReadLabels(fb::Query& q, int salesId, const TSiteDetails& setup) 
         labels.paidByCard = BlankIfZero(labels.total);
         labels.timestamp =
             q.field("SALE_END").toDateTime().toString(QStringLiteral("dd/MM/yyyy  hh:mm:ss")) +
-            QStringLiteral("   Transaction No. ") + QString::number(q.field("SALES_ID").toInt());
+            QStringLiteral("   ") +
+            ReceiptText(receipt, QT_TRANSLATE_NOOP("TReceipt", "Transaction No. %1"))
+                .arg(q.field("SALES_ID").toInt());
     }
     q.close();
     return labels;
@@ -133,18 +139,23 @@ QStringList ReceiptFields() {
             kValue};
 }
 
-TReceipt BuildReceipt(fb::Connection& conx, int salesId, bool reprint) {
+QString ReceiptText(const TReceipt& receipt, const char* source) {
+    return TranslatedText(receipt.language, "TReceipt", source);
+}
+
+TReceipt BuildReceipt(fb::Connection& conx, int salesId, bool reprint, const QString& language) {
     TReceipt receipt;
     receipt.salesId = salesId;
+    receipt.language = language;
     receipt.cdsReceipt.setFields(ReceiptFields());
     receipt.cdsCCCopy.setFields({QStringLiteral("LINE")});
 
     fb::Query q(conx);
     const TSiteDetails setup = LoadSiteDetails(q);
     receipt.printerName = setup.printerName;
-    receipt.labels = ReadLabels(q, salesId, setup);
-    AddLines(q, salesId, receipt.cdsReceipt);
-    AddDiscounts(q, salesId, receipt.cdsReceipt);
+    receipt.labels = ReadLabels(q, receipt, setup);
+    AddLines(q, receipt, receipt.cdsReceipt);
+    AddDiscounts(q, receipt, receipt.cdsReceipt);
     AddCardCopy(q, salesId, reprint ? ReprintMark : QString(), receipt.cdsCCCopy);
     if (reprint) receipt.labels.reprint = ReprintMark;
     return receipt;
@@ -166,18 +177,22 @@ int FindPrinter(const QStringList& installed, const QString& name) {
 }
 
 QString SpokenReceipt(const TReceipt& receipt) {
-    QStringList parts{QStringLiteral("Your receipt")};
+    QStringList parts{ReceiptText(receipt, QT_TRANSLATE_NOOP("TReceipt", "Your receipt"))};
+    // The quantity line's "@" as it is read: "3 @ 1.50" is "3 at 1.50".
+    const QString at = ReceiptText(receipt, QT_TRANSLATE_NOOP("TReceipt", " at "));
     const TMemTable& lines = receipt.cdsReceipt;
     for (int row = 0; row < lines.rowCount(); ++row) {
         QString line = lines.value(row, kProduct).toString().simplified();
         if (line.isEmpty()) continue;
-        line.replace(QStringLiteral(" @ "), QStringLiteral(" at "));
+        line.replace(QStringLiteral(" @ "), at);
         const fb::Value& value = lines.value(row, kValue);
         if (!value.isNull()) line += QStringLiteral(", ") + MoneyText(value.toDouble());
         parts << line;
     }
-    parts << QStringLiteral("Total ") + receipt.labels.total;
+    parts << ReceiptText(receipt, QT_TRANSLATE_NOOP("TReceipt", "Total %1"))
+                 .arg(receipt.labels.total);
     if (!receipt.labels.paidByCard.isEmpty())
-        parts << QStringLiteral("Paid by card ") + receipt.labels.paidByCard;
+        parts << ReceiptText(receipt, QT_TRANSLATE_NOOP("TReceipt", "Paid by card %1"))
+                     .arg(receipt.labels.paidByCard);
     return parts.join(QStringLiteral(". ")) + u'.';
 }

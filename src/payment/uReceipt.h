@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/uLanguages.h"
 #include "app/uMemTable.h"
 #include "db/fbConnection.h"
 #include "db/fbValue.h"
@@ -40,15 +41,23 @@ struct TReceipt {
     TMemTable cdsCCCopy;   // LINE: one row per line of the card receipt file
     TReceiptLabels labels;
     QString printerName;  // PRINTER_NAME of the setup row
+    // The customer's language (ISO 639-1) of the receipt's own headings and lines; product and
+    // promotion names, amounts and the card terminal's copy stay as they are.
+    QString language = EnglishCode;
 };
 
-// Builds both tables and the labels for a sale. Only what was sold is listed: voided lines
-// are neither printed nor counted in "SUB-TOTAL". A reprint carries ReprintMark on both
-// reports. Database errors propagate.
-TReceipt BuildReceipt(fb::Connection& conx, int salesId, bool reprint = false);
+// A text of the receipt's own in its language; source is marked for the translators in
+// context "TReceipt". English gives the source as it stands.
+QString ReceiptText(const TReceipt& receipt, const char* source);
 
-// The receipt as it is read aloud on request: each line with its amount, the discounts, the
-// total and what the card paid.
+// Builds both tables and the labels for a sale, in the customer's language. Only what was sold
+// is listed: voided lines are neither printed nor counted in "SUB-TOTAL". A reprint carries
+// ReprintMark on both reports. Database errors propagate.
+TReceipt BuildReceipt(fb::Connection& conx, int salesId, bool reprint = false,
+                      const QString& language = EnglishCode);
+
+// The receipt as it is read aloud on request, in its language: each line with its amount, the
+// discounts, the total and what the card paid.
 QString SpokenReceipt(const TReceipt& receipt);
 
 // A VALUE of cdsReceipt as the detail line prints it: "0.00" form without group separators,

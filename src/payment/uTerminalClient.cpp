@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/uLanguages.h"
 #include "app/uStopSignals.h"
 
 namespace {
@@ -222,9 +223,12 @@ public:
         reference_ = reference;
         amount_ = amount;
     }
+    void SetCustomerLanguage(const QString& code) override { language_ = code; }
     bool StartTransaction(TillInformation& till) override {
-        QJsonObject request{
-            {"MessageType", "Payment"}, {"SaleTransactionID", reference_}, {"Amount", amount_}};
+        QJsonObject request{{"MessageType", "Payment"},
+                            {"SaleTransactionID", reference_},
+                            {"Amount", amount_},
+                            {"CustomerLanguage", language_}};
         if (auto* details = dynamic_cast<TerminalTillInformation*>(&till))
             request[u"Merchant"] = details->merchant;
         answer_ = client_.exchange(request, answerTimeoutMs_,
@@ -265,6 +269,7 @@ private:
     int answerTimeoutMs_;
     QString reference_;
     int amount_ = 0;
+    QString language_ = EnglishCode;
     QJsonObject answer_;
     QString status_;
 };

@@ -16,6 +16,7 @@
 #include "payment/uPaymentJournal.h"
 #include "shop/uKioskActivity.h"
 #include "ui/ui_BusyScope.h"
+#include "ui/ui_CustomerLanguage.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ TPaymentResult TCardPayments::pay(int salesId) {
         // The payment dialog keeps the input meanwhile.
         const TBusyScope busy;
         try {
-            result =
-                PayForSale(fConx, salesId, CardTerminal(fDataFolder, fDialogParent), fDataFolder);
+            TPaymentTerminal terminal = CardTerminal(fDataFolder, fDialogParent);
+            terminal.customerLanguage = TCustomerLanguage::instance().code();
+            result = PayForSale(fConx, salesId, terminal, fDataFolder);
             if (result.outcome == Outcome::InDoubt) result = waitForSettlement(salesId);
         } catch (const TPaymentInterrupted&) {
             // The kiosk is stopping; the next start settles the payment.

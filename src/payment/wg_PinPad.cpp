@@ -22,7 +22,7 @@ TPinPadWindow::TPinPadWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("PinPadWindow"));
-    setWindowTitle(QStringLiteral("Virtual PIN pad"));
+    setWindowTitle(tr("Virtual PIN pad"));
     setFixedSize(PadSize);
     setAutoFillBackground(true);
     SetPaletteColour(*this, QPalette::Window, CaseColour);
@@ -42,13 +42,13 @@ TPinPadWindow::TPinPadWindow(QWidget* parent)
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(10);
     layout->addWidget(lbDisplay);
-    cmApprove = addButton(QStringLiteral("cmApprove"), QStringLiteral("Approve"),
-                          QColor(0x2e, 0x9e, 0x4f), TPinPadChoice::Approve);
-    cmDecline = addButton(QStringLiteral("cmDecline"), QStringLiteral("Decline"),
-                          QColor(0xc6, 0x3b, 0x3b), TPinPadChoice::Decline);
-    cmRemoveCard = addButton(QStringLiteral("cmRemoveCard"), QStringLiteral("Remove card"),
+    cmApprove = addButton(QStringLiteral("cmApprove"), tr("Approve"), QColor(0x2e, 0x9e, 0x4f),
+                          TPinPadChoice::Approve);
+    cmDecline = addButton(QStringLiteral("cmDecline"), tr("Decline"), QColor(0xc6, 0x3b, 0x3b),
+                          TPinPadChoice::Decline);
+    cmRemoveCard = addButton(QStringLiteral("cmRemoveCard"), tr("Remove card"),
                              QColor(0xe0, 0xa8, 0x2e), TPinPadChoice::RemoveCard);
-    cmNoTerminal = addButton(QStringLiteral("cmNoTerminal"), QStringLiteral("No terminal"),
+    cmNoTerminal = addButton(QStringLiteral("cmNoTerminal"), tr("No terminal"),
                              QColor(0x6b, 0x74, 0x80), TPinPadChoice::NoTerminal);
     offerChoice(false);
 

@@ -116,6 +116,7 @@ TPaymentDecision TTerminalPayment::steps(const TRequest& request) {
     const std::unique_ptr<TransactionInfo> info = simulator_.CreateTransactionInfo();
     const std::unique_ptr<NonGuiTransactionHook> hook = simulator_.CreateNonGuiTransactionHook();
     hook->PrepareTransaction(request.saleTransactionId, request.amount);
+    hook->SetCustomerLanguage(request.customerLanguage);
     hook_ = hook.get();
     struct Release {
         NonGuiTransactionHook*& hook;

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <algorithm>
 #include <limits>
 
 namespace TerminalProtocol {
@@ -52,6 +53,18 @@ QJsonObject ToMerchant(const QJsonValue& value) {
     return merchant;
 }
 
+// Two letters, as ISO 639-1 codes are; a code the terminal has no texts for shows English.
+QString ToCustomerLanguage(const QJsonValue& value) {
+    if (value.isUndefined() || value.isNull()) return EnglishCode;
+    const QString code = value.toString().toLower();
+    const bool letters = code.size() == 2 && std::all_of(code.begin(), code.end(), [](QChar c) {
+                             return c >= u'a' && c <= u'z';
+                         });
+    if (!value.isString() || !letters)
+        throw TProtocolError("CustomerLanguage must be a two-letter ISO 639-1 code, e.g. \"en\"");
+    return code;
+}
+
 }  // namespace
 
 TRequest ParseRequest(const QByteArray& line) {
@@ -73,6 +86,7 @@ TRequest ParseRequest(const QByteArray& line) {
     if (request.type == TRequestType::Payment) {
         request.amount = ToAmount(message.value(u"Amount"));
         request.merchant = ToMerchant(message.value(u"Merchant"));
+        request.customerLanguage = ToCustomerLanguage(message.value(u"CustomerLanguage"));
     }
     return request;
 }

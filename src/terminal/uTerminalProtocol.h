@@ -5,6 +5,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "app/uLanguages.h"
+
 // The terminal's messages: one JSON object per line, each with its MessageType. The full
 // description for integrators is docs/terminal-protocol.md.
 namespace TerminalProtocol {
@@ -26,6 +28,9 @@ struct TRequest {
     QString saleTransactionId;  // every request but Identify
     int amount = 0;             // Payment: minor units, above 0
     QJsonObject merchant;       // Payment: MerchantName, Address1..3, PhoneNumber
+    // Payment: the customer's language for the pad's prompts (ISO 639-1, lower case); English
+    // when the request names none.
+    QString customerLanguage = EnglishCode;
 };
 
 // Reads one request line (without its "\n"); raises TProtocolError saying what is wrong.

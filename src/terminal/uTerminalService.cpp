@@ -229,9 +229,11 @@ QJsonObject TTerminalService::status(const QString& saleTransactionId) const {
     if (running_ && !running_->decided &&
         running_->request.saleTransactionId == saleTransactionId) {
         QJsonObject answer = Answer(type, saleTransactionId, QStringLiteral("InProgress"));
-        answer.insert(QStringLiteral("Text"), running_->prompt.isEmpty()
-                                                  ? QStringLiteral("Present card")
-                                                  : running_->prompt);
+        answer.insert(QStringLiteral("Text"),
+                      running_->prompt.isEmpty()
+                          ? PinPadText(running_->request.customerLanguage,
+                                       QT_TRANSLATE_NOOP("TPinPadSimulator", "Present card"))
+                          : running_->prompt);
         return answer;
     }
     const auto record = journal_.payment(saleTransactionId);

@@ -56,6 +56,17 @@ TEST_F(CheckoutTest, TheTerminalIsAskedForTheAmountInMinorUnits) {
     }
 }
 
+// The terminal's prompts follow the customer's screen; what the kiosk records does not.
+TEST_F(CheckoutTest, TheTerminalIsToldTheCustomersLanguage) {
+    TPaymentTerminal polish = terminal();
+    polish.customerLanguage = QStringLiteral("pl");
+    EXPECT_TRUE(TakeCardPayment(db.kiosk(), sale(2.5), polish, db.folder()));
+    EXPECT_EQ(simulator().customerLanguage(), "pl");
+    EXPECT_TRUE(pay(sale(1.25)));
+    EXPECT_EQ(simulator().customerLanguage(), "en");
+    EXPECT_EQ(viewLog.filter(kSuccess).size(), 2) << viewLog.join(", ").toStdString();
+}
+
 TEST_F(CheckoutTest, EveryRefusalShowsItsReasonThenAbortsAndEnds) {
     struct Case {
         const char* name;

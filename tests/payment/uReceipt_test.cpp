@@ -119,6 +119,31 @@ TEST_F(ReceiptTest, HeaderAndFooterLabelsComeFromTheSetupAndTheSale) {
     EXPECT_EQ(receipt.printerName, "Receipts");
 }
 
+// The customer's language reaches the receipt's own texts only. In English, the default, the
+// receipt and its reading are what they always were; so is one in a language whose texts are
+// not translated yet.
+TEST_F(ReceiptTest, InEnglishTheReceiptAndItsReadingAreAsTheyWere) {
+    line("Crisps", 3, 4.5);
+    const auto contents = [](const TReceipt& r) {
+        QStringList all;
+        for (int row = 0; row < r.cdsReceipt.rowCount(); ++row)
+            all << r.cdsReceipt.value(row, "PRODUCT").toString();
+        const TReceiptLabels& l = r.labels;
+        all << l.vatNo << l.timestamp << l.total << l.paidByCard << l.reprint << SpokenReceipt(r);
+        return all;
+    };
+    const TReceipt standard = BuildReceipt(db.kiosk(), 42);
+    EXPECT_EQ(standard.language, "en");
+    EXPECT_EQ(SpokenReceipt(standard),
+              "Your receipt. Crisps. 3 at 1.50, 4.50. SUB-TOTAL, 4.50. Total 4.50. Paid by card "
+              "4.50.");
+    for (const QString language : {"en", "de"}) {
+        const TReceipt receipt = BuildReceipt(db.kiosk(), 42, false, language);
+        EXPECT_EQ(receipt.language, language);
+        EXPECT_EQ(contents(receipt), contents(standard)) << language.toStdString();
+    }
+}
+
 TEST_F(ReceiptTest, TheCardCopyIsReadBackFromTheReceiptFile) {
     line("Crisps", 1, 1.5);
     EXPECT_EQ(BuildReceipt(db.kiosk(), 42).cdsCCCopy.rowCount(), 0);  // no payment

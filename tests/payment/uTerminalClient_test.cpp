@@ -193,6 +193,27 @@ TEST(TerminalClient, MasksCardDataInARefusedAnswer) {
         EXPECT_FALSE(message.contains(card)) << message.toStdString();
 }
 
+// The pad's prompts follow the customer's language, which the payment request names; a payment
+// not told one asks for English.
+TEST(TerminalClient, NamesTheCustomersLanguageInThePaymentRequest) {
+    for (const QString& language : {QString(), QStringLiteral("pl")}) {
+        QJsonObject sent;
+        FakeTerminal fake([&](const QByteArray& nonce, const QJsonObject& r) {
+            sent = r;
+            return TTerminalLink(kSecret).answerLine(nonce, 1, Compact(Approval(r)));
+        });
+        TTerminalClient client = fake.client();
+        const auto till = client.CreateTillInformation();
+        const auto hook = client.CreateNonGuiTransactionHook();
+        hook->PrepareTransaction(kReference, 450);
+        if (!language.isEmpty()) hook->SetCustomerLanguage(language);
+
+        EXPECT_TRUE(hook->StartTransaction(*till));
+        EXPECT_EQ(sent.value("CustomerLanguage").toString(),
+                  language.isEmpty() ? QStringLiteral("en") : language);
+    }
+}
+
 // The real terminal: who it is, in Identify and every status answer; and a kiosk with another
 // secret learns nothing and charges nothing.
 TEST(TerminalClient, NamesTheTerminalThatAnsweredAndNeedsItsSecret) {
