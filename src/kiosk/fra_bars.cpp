@@ -1,5 +1,6 @@
 #include "kiosk/fra_bars.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -16,9 +17,16 @@
 
 namespace {
 
-// Five keys fit beside each other under the pages.
-constexpr QSize BarButtonSize{108, 85};
+// Six keys fit beside each other under the pages.
+constexpr QSize BarButtonSize{99, 85};
+constexpr int BarMargin = 4;
 constexpr int BarIconSize = 44;
+constexpr int CaptionPixels = 16;
+constexpr int SmallestCaptionPixels = 12;
+// The bar's width beside the sale list, and what a caption needs beside its text: the key's
+// edges, as the large text mode measures them.
+constexpr int BarWidth = 623;
+constexpr int CaptionPadding = 12;
 
 using BarArt = QPixmap (*)(int, const QColor&);
 
@@ -52,13 +60,23 @@ QToolButton* MakeBarButton(const QString& name, const QPixmap& picture, bool fla
     button->setIconSize(QSize(BarIconSize, BarIconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(BarButtonSize);
-    button->setFont(KioskFont(KioskFace::Tahoma, 16));
+    button->setFont(KioskFont(KioskFace::Tahoma, CaptionPixels));
     MakeKeypadKey(button);
     button->setAutoRaise(flat);
     // Without the style's side padding "Assistance" fits the key.
     button->setStyleSheet(flat ? FlatKeySheet(Qt::white)
                                : QStringLiteral("QToolButton { padding: 2px 0px; }"));
     return button;
+}
+
+// A caption longer than its key in some language is shown a little smaller.
+void FitBarCaption(QToolButton& key) {
+    QFont font = KioskFont(KioskFace::Tahoma, CaptionPixels);
+    const int room = BarButtonSize.width() - 2 * BarMargin;
+    while (font.pixelSize() > SmallestCaptionPixels &&
+           QFontMetrics(font).horizontalAdvance(TLargeText::caption(key)) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    key.setFont(font);
 }
 
 }  // namespace
@@ -136,8 +154,8 @@ TfraBottomBar::TfraBottomBar(QWidget* parent) : TClickPanel(parent) {
                              false, this);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(8);
+    layout->setContentsMargins(BarMargin, 8, BarMargin, 8);
+    layout->setSpacing(BarMargin);
     MarkAssistanceKey(cmAssistance);
     layout->addWidget(cmAssistance);
     layout->addWidget(cmSpeech);
@@ -164,20 +182,49 @@ void TfraBottomBar::retranslate() {
         auto* button = findChild<QToolButton*>(QString::fromLatin1(key.name));
         button->setText(key.caption ? tr(key.caption)
                                     : LanguageName(TCustomerLanguage::instance().code()));
+        FitBarCaption(*button);
     }
     cmTopups->setText(tr("Top-Ups"));
+    FitBarCaption(*cmTopups);
+    sizeKeys();
 }
 
 void TfraBottomBar::largeTextApplied(bool on) {
     // The key's own face is black in the mode: its picture turns to the mode's key colour.
     cmTopups->setIcon(QIcon(TopupArt(BarIconSize, on ? HighContrast::KeyText : KioskTextColour)));
-    for (auto* key : findChildren<QToolButton*>()) {
-        if (on) {
-            key->setMinimumWidth(BarButtonSize.width() / 2);
-            key->setMaximumWidth(QWIDGETSIZE_MAX);
-        } else {
-            key->setFixedSize(BarButtonSize);
-        }
+    sizeKeys();
+}
+
+// In the large text mode each key is as wide as its enlarged caption where the bar holds them
+// all; where it does not (six keys, or longer words of another language), each key has its
+// share of the bar by what its caption needs, and the mode fits the caption to its key, so
+// every caption is shown smaller by about the same measure.
+void TfraBottomBar::sizeKeys() {
+    const QList<QToolButton*> keys = findChildren<QToolButton*>();
+    if (!TLargeText::instance().on()) {
+        for (QToolButton* key : keys) key->setFixedSize(BarButtonSize);
+        return;
+    }
+    const QFontMetrics large(TLargeText::shown(KioskFont(KioskFace::Tahoma, CaptionPixels)));
+    // The mode breaks a caption between its words: its longest word is what it needs.
+    const auto ownWidth = [&](const QToolButton& key) {
+        int widest = 0;
+        for (const QString& word : TLargeText::caption(key).split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, large.horizontalAdvance(word));
+        return std::max(BarButtonSize.width(), widest + CaptionPadding);
+    };
+    QList<QToolButton*> shown;
+    int needed = 0;
+    for (QToolButton* key : keys) {
+        if (key->isHidden()) continue;
+        shown << key;
+        needed += ownWidth(*key);
+    }
+    if (shown.isEmpty()) return;
+    const int room = BarWidth - 2 * BarMargin - (int(shown.size()) - 1) * BarMargin;
+    for (QToolButton* key : shown) {
+        key->setFixedWidth(needed <= room ? ownWidth(*key) : ownWidth(*key) * room / needed);
+        TLargeText::fitCaption(*key);
     }
 }
 
@@ -195,4 +242,5 @@ void TfraBottomBar::setBarColour(const QColor& colour) {
 
 void TfraBottomBar::setTopupsVisible(bool visible) {
     cmTopups->setVisible(visible);
+    sizeKeys();
 }

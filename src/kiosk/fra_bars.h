@@ -58,6 +58,7 @@ signals:
 private:
     // In the large text mode the keys grow to their enlarged captions.
     void largeTextApplied(bool on);
+    void sizeKeys();
     void retranslate();
 
     QToolButton* cmTopups = nullptr;

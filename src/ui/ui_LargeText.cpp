@@ -9,10 +9,12 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "app/uApplicationOwned.h"
 #include "ui/ui_AccessModes.h"
+#include "ui/ui_CustomerLanguage.h"
 #include "ui/ui_Palettes.h"
 #include "ui/ui_Style.h"
 
@@ -59,6 +61,33 @@ int ShownSize(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 100));
 }
 
+int WidestWord(const QString& text, const QFontMetrics& metrics) {
+    int width = 0;
+    for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts))
+        width = std::max(width, metrics.horizontalAdvance(word));
+    return width;
+}
+
+// The mode's font for a key's caption: the enlarged one, or where a word of it (a longer word of
+// another language) is wider than the key, the largest that fits it, never smaller than the
+// standard font. fits tells whether a font fits.
+QFont FittedFont(const QWidget& widget, const std::function<bool(const QFont&)>& fits) {
+    const QVariant standard = widget.property(StandardFontKey);
+    if (!standard.isValid()) return widget.font();
+    const QFont standardFont = standard.value<QFont>();
+    QFont font = TLargeText::shown(standardFont);
+    while (font.pixelSize() > standardFont.pixelSize() && !fits(font))
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+// Shows the font, as the mode's own: not taken for a standard font the screen set.
+void ShowFont(QWidget& widget, const QFont& font) {
+    if (font == widget.font()) return;
+    widget.setProperty(ShownPixelsKey, ShownSize(font));
+    widget.setFont(font);
+}
+
 }  // namespace
 
 TLargeText& TLargeText::instance() {
@@ -68,6 +97,15 @@ TLargeText& TLargeText::instance() {
 TLargeText::TLargeText(QObject* parent) : QObject(parent) {
     TKioskInput::join(TKioskInput::Stage::Look, *this);
     connect(&TAccessModes::instance(), &TAccessModes::largeTextChanged, this, &TLargeText::apply);
+    // Once the screens have their texts in the new language, the keys and labels are fitted to
+    // them.
+    connect(
+        &TCustomerLanguage::instance(), &TCustomerLanguage::changed, this,
+        [this] {
+            if (!fOn) return;
+            for (QWidget* widget : QApplication::allWidgets()) fit(*widget);
+        },
+        Qt::QueuedConnection);
     if (TAccessModes::instance().largeText()) apply(true);
 }
 
@@ -197,6 +235,12 @@ void TLargeText::fitCaption(QAbstractButton& key) {
     if (instance().fOn && !given.isEmpty()) {
         // The room a caption has inside the key's edges.
         const int room = key.width() - 12;
+        // Only as the mode lays a key out (shown, resized): a font changed while a screen sets
+        // the key's style sheet would take the sheet from under it.
+        if (instance().fChanging)
+            ShowFont(key, FittedFont(key, [&](const QFont& font) {
+                         return WidestWord(given, QFontMetrics(font)) <= room;
+                     }));
         const QFontMetrics metrics(key.font());
         if (TextWidth(given, metrics) > room) {
             shown = BrokenCaption(given, metrics, room);

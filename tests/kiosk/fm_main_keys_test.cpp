@@ -21,13 +21,13 @@ class KeyboardTest : public KeypadFixture {};
 TEST_F(KeyboardTest, TabReachesTheKeysOfThePageInReadingOrderWithTheRing) {
     scan(Crisps);  // Pay is enabled
     QStringList order;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         key(Qt::Key_Tab);
         EXPECT_TRUE(ringAroundFocus());
         order << focused();
     }
     EXPECT_EQ(order, QStringList({"dbgTransaction", "cmAssistance", "cmSpeech", "cmLargeText",
-                                  "cmTopups", "cmLookup", "cmFinishAndPay"}));
+                                  "cmLanguage", "cmTopups", "cmLookup", "cmFinishAndPay"}));
     key(Qt::Key_Tab);
     EXPECT_EQ(focused(), "dbgTransaction");  // round again
     key(Qt::Key_Tab, Qt::ShiftModifier);
@@ -67,7 +67,7 @@ TEST_F(KeyboardTest, TheRingShowsThroughTheScaledView) {
     host.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     // The keys reach the window through the view, as the window system sends them.
-    for (int i = 0; i < 6; ++i) QTest::keyClick(&host, Qt::Key_Tab);
+    for (int i = 0; i < 7; ++i) QTest::keyClick(&host, Qt::Key_Tab);
     ASSERT_EQ(focused(), "cmLookup");
     ASSERT_TRUE(ringAroundFocus());
     const QRect ring = TFocusRing::find(&screen())->geometry();
