@@ -31,6 +31,7 @@ constexpr int kEvents = 200;
 constexpr int kRoundTrips = 200;
 constexpr int kScans = 2000;
 constexpr int kWaitMs = 10000;
+constexpr int kWarmUpMs = 200;
 // Arrivals are looked for every millisecond, so the wait adds no more than that to a time.
 constexpr int kPollMs = 1;
 const QString kSite = QStringLiteral("bench");
@@ -118,22 +119,23 @@ bench::Samples BrokerRoundTrip(const Shop& shop) {
     Require(sub.waitForStarted() && pub.waitForStarted(), "mosquitto_sub and mosquitto_pub");
     // The subscription is in place once a first line goes through.
     QByteArray seen;
-    const auto through = [&](const QByteArray& line) {
+    const auto through = [&](const QByteArray& line, int waitMs) {
         pub.write(line + '\n');
         return WaitFor(
             [&] {
                 seen += sub.readAllStandardOutput();
                 return seen.contains(line);
             },
-            kWaitMs, kPollMs);
+            waitMs, kPollMs);
     };
-    Require(WaitFor([&] { return through("warm-up"); }, kWaitMs, kPollMs),
+    // A line sent before the subscription is in place is lost: it is sent again until one comes.
+    Require(WaitFor([&] { return through("warm-up", kWarmUpMs); }, kWaitMs, kPollMs),
             "mosquitto_sub's first line");
     bench::Samples samples;
     for (int i = 0; i < kRoundTrips; ++i) {
         const QByteArray line = "rt-" + QByteArray::number(i);
         const auto sent = SteadyClock::now();
-        Require(through(line), "a line through the broker");
+        Require(through(line, kWaitMs), "a line through the broker");
         samples.add(Seconds(sent, SteadyClock::now()));
         seen.clear();
     }

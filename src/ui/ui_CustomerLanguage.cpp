@@ -13,8 +13,10 @@ TCustomerLanguage& TCustomerLanguage::instance() {
 
 TCustomerLanguage::TCustomerLanguage(QObject* parent) : QObject(parent), fCode(EnglishCode) {}
 
+// Freed with the application object, whose list of translators has gone by then.
 TCustomerLanguage::~TCustomerLanguage() {
-    if (fTranslator) QCoreApplication::removeTranslator(fTranslator.get());
+    if (fTranslator && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(fTranslator.get());
 }
 
 bool TCustomerLanguage::english() const {
