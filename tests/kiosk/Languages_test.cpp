@@ -180,25 +180,11 @@ protected:
         for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
     }
 
-    // Each customer page, shown on the main screen.
+    // Each customer page, the welcome page among them.
     std::map<QString, std::function<void()>> pages() {
-        return {{"welcome", [this] { screen().resetToDefault(); }},
-                {"sale",
-                 [this] {
-                     scan(Crisps);
-                     scan(Cola);
-                 }},
-                {"find with a group open",
-                 [this] {
-                     screen().cmLookupClick();
-                     itemKey(10);
-                 }},
-                {"payment",
-                 [this] {
-                     scan(Crisps);
-                     screen().cmFinishAndPayClick();
-                 }},
-                {"top-up", [this] { screen().cmTopupsClick(); }}};
+        auto pages = customerPages();
+        pages["welcome"] = [this] { screen().resetToDefault(); };
+        return pages;
     }
 
     // Each customer dialog, made as the kiosk makes it, and looked at while it is open.

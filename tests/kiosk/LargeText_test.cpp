@@ -180,26 +180,11 @@ protected:
         QApplication::processEvents();
     }
 
-    // Each customer page as it is measured, shown on the main screen.
+    // Each customer page as it is measured, and the manager's.
     std::map<QString, std::function<void()>> pages() {
-        return {{"default with a product",
-                 [this] {
-                     scan(Crisps);
-                     scan(Cola);
-                     scan(Crisps);
-                 }},
-                {"search with a group open",
-                 [this] {
-                     screen().cmLookupClick();
-                     itemKey(10);
-                 }},
-                {"payment",
-                 [this] {
-                     scan(Crisps);
-                     screen().cmFinishAndPayClick();
-                 }},
-                {"top-up", [this] { screen().cmTopupsClick(); }},
-                {"manager", [this] { screen().ShowPage(widget("tsManager")); }}};
+        auto pages = customerPages();
+        pages["manager"] = [this] { screen().ShowPage(widget("tsManager")); };
+        return pages;
     }
 
     // Each customer dialog, built over the main screen.

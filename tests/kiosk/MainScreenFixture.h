@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -100,6 +102,28 @@ protected:
 
     // A scan at the kiosk's scan point: the code's keys and Enter, into the window.
     void scan(const QString& code) { TypeCode(&screen(), code); }
+
+    // Each customer page with something on it, shown on the main screen: a sale of three lines,
+    // the search page with the group of tag 10 open, the payment page, the top-up page.
+    std::map<QString, std::function<void()>> customerPages() {
+        return {{"sale",
+                 [this] {
+                     scan(Crisps);
+                     scan(Cola);
+                     scan(Crisps);
+                 }},
+                {"search with a group open",
+                 [this] {
+                     screen().cmLookupClick();
+                     itemKey(10);
+                 }},
+                {"payment",
+                 [this] {
+                     scan(Crisps);
+                     screen().cmFinishAndPayClick();
+                 }},
+                {"top-up", [this] { screen().cmTopupsClick(); }}};
+    }
 
     // The answer to the next kiosk message box.
     static void answer(int modalResult) { TMessageForm::setNextAnswer(modalResult); }
