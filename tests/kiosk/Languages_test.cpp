@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <functional>
@@ -115,6 +117,22 @@ QSize DrawnSize(const QWidget& widget, const QString& text, int width) {
     return metrics.boundingRect(QRect(0, 0, flags ? width : 10000, 10000), flags, text).size();
 }
 
+// The room a widget gives its text: a label's contents less its margins, a push key's face less
+// its style's padding and frame, another key's face less a little of its frame.
+QRect Room(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        const int inset = label->margin() + std::max(0, label->indent());
+        return label->contentsRect().adjusted(inset, 0, -inset, 0);
+    }
+    if (const auto* key = qobject_cast<const QPushButton*>(&widget)) {
+        QStyleOptionButton option;
+        option.initFrom(key);
+        option.text = key->text();
+        return key->style()->subElementRect(QStyle::SE_PushButtonContents, &option, key);
+    }
+    return widget.rect().adjusted(2, 2, -2, -2);
+}
+
 // What is wrong with a window in the language: texts still in English, texts wider than their
 // room, labels' texts taller than theirs.
 QStringList Problems(QWidget& window, const std::vector<TranslatedPattern>& texts) {
@@ -126,10 +144,7 @@ QStringList Problems(QWidget& window, const std::vector<TranslatedPattern>& text
         const QString where = widget->objectName() + QStringLiteral(" \"") + text + u'"';
         if (StillEnglish(text, texts)) problems << where + QStringLiteral(" is still in English");
         const auto* label = qobject_cast<const QLabel*>(widget);
-        // A key's face less a little of its frame; a label's contents less its margins.
-        const int inset = label ? label->margin() + std::max(0, label->indent()) : 2;
-        const QRect room =
-            (label ? label->contentsRect() : widget->rect()).adjusted(inset, 0, -inset, 0);
+        const QRect room = Room(*widget);
         const QSize drawn = DrawnSize(*widget, DrawnText(*widget), room.width());
         // A label short of a whole line (a wrapped text's last) cuts words off; a few pixels of
         // the font's leading are only space.

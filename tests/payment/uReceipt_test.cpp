@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "app/uLanguages.h"
 #include "db/fbQuery.h"
 #include "kiosk/KioskInput.h"
 #include "support/TestDatabases.h"
@@ -137,11 +138,15 @@ TEST_F(ReceiptTest, InEnglishTheReceiptAndItsReadingAreAsTheyWere) {
     EXPECT_EQ(SpokenReceipt(standard),
               "Your receipt. Crisps. 3 at 1.50, 4.50. SUB-TOTAL, 4.50. Total 4.50. Paid by card "
               "4.50.");
-    for (const QString language : {"en", "de"}) {
-        const TReceipt receipt = BuildReceipt(db.kiosk(), 42, false, language);
-        EXPECT_EQ(receipt.language, language);
-        EXPECT_EQ(contents(receipt), contents(standard)) << language.toStdString();
-    }
+    const TReceipt english = BuildReceipt(db.kiosk(), 42, false, "en");
+    EXPECT_EQ(english.language, "en");
+    EXPECT_EQ(contents(english), contents(standard));
+    // In German the product is as the master data has it, the receipt's own words are German.
+    const TReceipt german = BuildReceipt(db.kiosk(), 42, false, "de");
+    EXPECT_EQ(german.cdsReceipt.value(0, "PRODUCT"), standard.cdsReceipt.value(0, "PRODUCT"));
+    const QString subTotal = TranslatedText("de", "TReceipt", "SUB-TOTAL");
+    EXPECT_NE(subTotal, "SUB-TOTAL");
+    EXPECT_EQ(german.cdsReceipt.value(2, "PRODUCT"), subTotal);
 }
 
 TEST_F(ReceiptTest, TheCardCopyIsReadBackFromTheReceiptFile) {

@@ -81,7 +81,11 @@ TEST(TerminalLanguage, APaymentInTheCustomersLanguageIsJournalledAsAnyOther) {
             client.exchange(request, 10000, [&](const QString& text) { prompts << text; });
 
         EXPECT_EQ(answer.value("Result").toString(), "Approved");
-        EXPECT_EQ(prompts, QStringList{"Enter your PIN"}) << id.toStdString();
+        // The pad's prompt in the customer's language; the journal as for any payment.
+        EXPECT_EQ(prompts,
+                  QStringList{language.isEmpty() ? QStringLiteral("Enter your PIN")
+                                                 : PinPadPrompt(language, "Enter your PIN")})
+            << id.toStdString();
         QJsonObject record = *journal.payment(id);
         record.remove("POITransactionID");
         records << QString::fromUtf8(QJsonDocument(record).toJson()).replace(id, "ID");
