@@ -486,7 +486,7 @@ Bitte legen Sie den Artikel beiseite und scannen Sie weiter</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation>Löschen</translation>
+        <translation>Leeren</translation>
     </message>
 </context>
 <context>

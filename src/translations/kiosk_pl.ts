@@ -488,7 +488,7 @@ Odłóż produkt na bok i skanuj dalej</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation>Wyczyść</translation>
+        <translation>Usuń</translation>
     </message>
 </context>
 <context>
@@ -592,7 +592,7 @@ doładowanie</translation>
     </message>
     <message>
         <source>DUE %1</source>
-        <translation>DO ZAPŁATY %1</translation>
+        <translation>ZAPŁAĆ %1</translation>
     </message>
     <message>
         <source>Finish &amp;&amp; Pay</source>

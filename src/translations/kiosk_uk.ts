@@ -488,7 +488,7 @@ Please put the product aside and continue with your scanning</source>
     </message>
     <message>
         <source>Clear</source>
-        <translation>Очистити</translation>
+        <translation>Стерти</translation>
     </message>
 </context>
 <context>
@@ -592,7 +592,7 @@ Top-Up</source>
     </message>
     <message>
         <source>DUE %1</source>
-        <translation>ДО СПЛАТИ %1</translation>
+        <translation>СПЛАТА %1</translation>
     </message>
     <message>
         <source>Finish &amp;&amp; Pay</source>

@@ -143,10 +143,11 @@ TEST_F(ReceiptTest, InEnglishTheReceiptAndItsReadingAreAsTheyWere) {
     EXPECT_EQ(contents(english), contents(standard));
     // In German the product is as the master data has it, the receipt's own words are German.
     const TReceipt german = BuildReceipt(db.kiosk(), 42, false, "de");
-    EXPECT_EQ(german.cdsReceipt.value(0, "PRODUCT"), standard.cdsReceipt.value(0, "PRODUCT"));
+    EXPECT_EQ(german.cdsReceipt.value(0, "PRODUCT").toString(),
+              standard.cdsReceipt.value(0, "PRODUCT").toString());
     const QString subTotal = TranslatedText("de", "TReceipt", "SUB-TOTAL");
     EXPECT_NE(subTotal, "SUB-TOTAL");
-    EXPECT_EQ(german.cdsReceipt.value(2, "PRODUCT"), subTotal);
+    EXPECT_EQ(german.cdsReceipt.value(2, "PRODUCT").toString(), subTotal);
 }
 
 TEST_F(ReceiptTest, TheCardCopyIsReadBackFromTheReceiptFile) {
