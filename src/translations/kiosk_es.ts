@@ -594,7 +594,7 @@ recarga</translation>
     </message>
     <message>
         <source>Finish &amp;&amp; Pay</source>
-        <translation>Terminar y pagar</translation>
+        <translation>Pagar</translation>
     </message>
 </context>
 </TS>

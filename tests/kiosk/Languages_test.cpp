@@ -7,8 +7,8 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -117,14 +117,17 @@ QSize DrawnSize(const QWidget& widget, const QString& text, int width) {
     return metrics.boundingRect(QRect(0, 0, flags ? width : 10000, 10000), flags, text).size();
 }
 
-// The room a widget gives its text: a label's contents less its margins, a push key's face less
-// its style's padding and frame, another key's face less a little of its frame.
+// The room a widget gives its text: a label's contents less its margins, a key's face less its
+// own sheet's padding or else a little of its frame.
 QRect Room(const QWidget& widget) {
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
         const int inset = label->margin() + std::max(0, label->indent());
         return label->contentsRect().adjusted(inset, 0, -inset, 0);
     }
-    if (const auto* key = qobject_cast<const QPushButton*>(&widget)) {
+    // A key with a style sheet of its own draws its caption inside the sheet's padding, cut
+    // off at its edge.
+    if (const auto* key = qobject_cast<const QPushButton*>(&widget);
+        key && !key->styleSheet().isEmpty()) {
         QStyleOptionButton option;
         option.initFrom(key);
         option.text = key->text();
