@@ -71,12 +71,11 @@ QToolButton* MakeBarButton(const QString& name, const QPixmap& picture, bool fla
 
 // A caption longer than its key in some language is shown a little smaller.
 void FitBarCaption(QToolButton& key) {
-    QFont font = KioskFont(KioskFace::Tahoma, CaptionPixels);
     const int room = BarButtonSize.width() - 2 * BarMargin;
-    while (font.pixelSize() > SmallestCaptionPixels &&
-           QFontMetrics(font).horizontalAdvance(TLargeText::caption(key)) > room)
-        font.setPixelSize(font.pixelSize() - 1);
-    key.setFont(font);
+    key.setFont(LargestFittingFont(
+        KioskFont(KioskFace::Tahoma, CaptionPixels), SmallestCaptionPixels, [&](const QFont& font) {
+            return QFontMetrics(font).horizontalAdvance(TLargeText::caption(key)) <= room;
+        }));
 }
 
 }  // namespace

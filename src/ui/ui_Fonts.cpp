@@ -29,3 +29,10 @@ QFont KioskFont(KioskFace face, int pixelSize, bool bold) {
         font.setBold(bold);
     return font;
 }
+
+QFont LargestFittingFont(QFont font, int smallestPixels,
+                         const std::function<bool(const QFont&)>& fits) {
+    while (font.pixelSize() > smallestPixels && !fits(font))
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}

@@ -15,6 +15,7 @@
 #include "app/uApplicationOwned.h"
 #include "ui/ui_AccessModes.h"
 #include "ui/ui_CustomerLanguage.h"
+#include "ui/ui_Fonts.h"
 #include "ui/ui_Palettes.h"
 #include "ui/ui_Style.h"
 
@@ -75,10 +76,7 @@ QFont FittedFont(const QWidget& widget, const std::function<bool(const QFont&)>&
     const QVariant standard = widget.property(StandardFontKey);
     if (!standard.isValid()) return widget.font();
     const QFont standardFont = standard.value<QFont>();
-    QFont font = TLargeText::shown(standardFont);
-    while (font.pixelSize() > standardFont.pixelSize() && !fits(font))
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
+    return LargestFittingFont(TLargeText::shown(standardFont), standardFont.pixelSize(), fits);
 }
 
 // Shows the font, as the mode's own: not taken for a standard font the screen set.
