@@ -6,26 +6,6 @@
 #include <memory>
 #include <mutex>
 
-namespace {
-
-// One translator per language, loaded on first use and kept: the receipt and the terminal ask
-// for their language's texts many times a sale. Guarded, as the terminal's service asks from
-// its own thread.
-const QTranslator* LoadedTranslator(const QString& code) {
-    static std::mutex guard;
-    static QHash<QString, std::shared_ptr<QTranslator>> loaded;
-    const std::lock_guard lock(guard);
-    auto found = loaded.find(code);
-    if (found == loaded.end()) {
-        auto translator = std::make_shared<QTranslator>();
-        if (!translator->load(TranslationFile(code))) translator.reset();
-        found = loaded.insert(code, translator);
-    }
-    return found->get();
-}
-
-}  // namespace
-
 const QList<TKioskLanguage>& KioskLanguages() {
     static const QList<TKioskLanguage> languages{
         {EnglishCode, QStringLiteral("English")},
@@ -50,14 +30,26 @@ QString LanguageName(const QString& code) {
     return code;
 }
 
-QString TranslationFile(const QString& code) {
-    return QStringLiteral(":/i18n/kiosk_%1.qm").arg(code);
+// One translator per language, loaded once: the screens switch languages many times a day, and
+// the receipt and the terminal ask for their language's texts many times a sale. Guarded, as
+// the terminal's service asks from its own thread; a loaded translator is only read.
+QTranslator* KioskTranslator(const QString& code) {
+    if (code == EnglishCode || !IsKioskLanguage(code)) return nullptr;
+    static std::mutex guard;
+    static QHash<QString, std::shared_ptr<QTranslator>> loaded;
+    const std::lock_guard lock(guard);
+    auto found = loaded.find(code);
+    if (found == loaded.end()) {
+        auto translator = std::make_shared<QTranslator>();
+        if (!translator->load(QStringLiteral(":/i18n/kiosk_%1.qm").arg(code))) translator.reset();
+        found = loaded.insert(code, translator);
+    }
+    return found->get();
 }
 
 QString TranslatedText(const QString& code, const char* context, const char* source) {
     const QString english = QString::fromUtf8(source);
-    if (code == EnglishCode || !IsKioskLanguage(code)) return english;
-    const QTranslator* translator = LoadedTranslator(code);
+    const QTranslator* translator = KioskTranslator(code);
     if (!translator) return english;
     const QString text = translator->translate(context, source);
     return text.isEmpty() ? english : text;

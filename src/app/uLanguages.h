@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QTranslator;
+
 // The languages a customer may choose. English is the kiosk's own: its texts are written in it,
 // and every other language is a translation of them, built from src/translations/ into the
 // program (":/i18n/kiosk_<code>.qm").
@@ -18,8 +20,10 @@ const QList<TKioskLanguage>& KioskLanguages();
 bool IsKioskLanguage(const QString& code);
 // The language's own name; the code itself for one the kiosk does not offer.
 QString LanguageName(const QString& code);
-// The built-in translation of the language, for a QTranslator.
-QString TranslationFile(const QString& code);
+// The built-in translation into the language, loaded on first use and kept for the program's
+// life, for the screens to install and for TranslatedText; nullptr for English, for a language
+// not offered and for one whose translation is not built in.
+QTranslator* KioskTranslator(const QString& code);
 
 // The source text in the language, from the translations built into the program; the source
 // itself for English, for a language not offered, and for a text without a translation. Used

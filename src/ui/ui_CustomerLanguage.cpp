@@ -16,7 +16,7 @@ TCustomerLanguage::TCustomerLanguage(QObject* parent) : QObject(parent), fCode(E
 // Freed with the application object, whose list of translators has gone by then.
 TCustomerLanguage::~TCustomerLanguage() {
     if (fTranslator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(fTranslator.get());
+        QCoreApplication::removeTranslator(fTranslator);
 }
 
 bool TCustomerLanguage::english() const {
@@ -25,20 +25,16 @@ bool TCustomerLanguage::english() const {
 
 void TCustomerLanguage::set(const QString& code) {
     if (code == fCode || !IsKioskLanguage(code)) return;
-    auto translator = std::make_unique<QTranslator>();
-    if (code != EnglishCode &&
-        !translator->load(TranslationFile(code))) {
+    QTranslator* translator = KioskTranslator(code);
+    if (code != EnglishCode && !translator) {
         WriteLog(QStringLiteral("No translation into %1 is built in: the kiosk stays in %2")
                      .arg(LanguageName(code), LanguageName(fCode)),
                  0);
         return;
     }
-    if (fTranslator) QCoreApplication::removeTranslator(fTranslator.get());
-    fTranslator.reset();
-    if (code != EnglishCode) {
-        QCoreApplication::installTranslator(translator.get());
-        fTranslator = std::move(translator);
-    }
+    if (fTranslator) QCoreApplication::removeTranslator(fTranslator);
+    fTranslator = translator;
+    if (fTranslator) QCoreApplication::installTranslator(fTranslator);
     fCode = code;
     emit changed(fCode);
 }

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class QTranslator;
 
@@ -37,7 +36,7 @@ private:
     friend T& ApplicationOwned();
 
     QString fCode;
-    std::unique_ptr<QTranslator> fTranslator;  // installed while a language other than English
+    QTranslator* fTranslator = nullptr;  // installed while a language other than English
 };
 
 // Calls retranslate on the object now and whenever the customer's language changes, for as long
