@@ -3,12 +3,14 @@
 #include <QList>
 #include <QLocale>
 #include <QObject>
-#include <QStringList>
+#include <QString>
+#include <memory>
 #include <optional>
 
 #include "app/uSpeech.h"
 
-class QTextToSpeech;
+class QThread;
+class TVoiceEngine;
 
 // The engine's locale that speaks the language (an ISO 639-1 code) among those it offers; none
 // when it offers no voice of that language.
@@ -17,17 +19,16 @@ std::optional<QLocale> VoiceLocaleFor(const QString& code, const QList<QLocale>&
 // The kiosk's voice through Qt TextToSpeech: speech-dispatcher with the offline espeak-ng voice
 // where it is installed, else flite, else the engine the system offers.
 //
-// The engine is handed a text only when it is ready: one given a text while it still speaks, or
-// straight after being stopped, can crash in its own thread. So the voice queues the texts,
-// stops the engine when told to and waits for it to say it is ready before the next one.
+// The engine runs in a thread of its own: handing it a text is a round trip to the speech
+// daemon, which would otherwise hold up the screen on every spoken line, and a daemon that does
+// not answer would freeze the kiosk. Calls reach the engine in the order they were made.
 class TVoice : public QObject, public ISpeechSink {
     Q_OBJECT
 public:
     explicit TVoice(QObject* parent = nullptr);
     ~TVoice() override;
-
-    // The engine in use; empty when none could start (the kiosk then stays silent).
-    QString engine() const;
+    TVoice(const TVoice&) = delete;
+    TVoice& operator=(const TVoice&) = delete;
 
     // Later texts are spoken in the language; where no voice of it is installed, in English,
     // with a line in the log.
@@ -39,12 +40,9 @@ public:
     void resume() override;
 
 private:
-    void stateChanged(int state);
-    void sayNext();
+    template <typename Call>
+    void post(Call call);
 
-    QTextToSpeech* fSpeech = nullptr;
-    QStringList fQueue;
-    std::optional<QLocale> fLocale;  // to be set before the next text, while the engine is ready
-    bool fBusy = false;              // a text was handed over and the engine is not ready again
-    bool fStopPending = false;       // stopped before the engine began to speak it
+    std::unique_ptr<QThread> fThread;
+    TVoiceEngine* fEngine;  // lives in fThread, deleted there when it finishes
 };
