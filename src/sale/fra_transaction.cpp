@@ -16,6 +16,7 @@
 #include "ui/ui_KeypadNavigation.h"
 #include "ui/ui_LargeText.h"
 #include "ui/ui_Palettes.h"
+#include "ui/ui_RememberedSizes.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ TfraTransaction::TfraTransaction(const TMemTable& cdsTX, QWidget* parent) : TCli
     dbgTransaction = new QTableView(this);
     dbgTransaction->setObjectName(QStringLiteral("dbgTransaction"));
     dbgTransaction->setModel(fModel);
+    dbgTransaction->setItemDelegate(new TRememberedSizes(dbgTransaction));
     MakeKeypadKey(dbgTransaction);
     dbgTransaction->setFont(KioskFont(KioskFace::Tahoma, 19));
     dbgTransaction->horizontalHeader()->hide();
