@@ -113,6 +113,18 @@ ScanTimes AccessibleScansToPixels(bench::ShownKiosk& kiosk, const QStringList& c
     return times;
 }
 
+// With speech and large text on, a scan may take half as long again as the plain one at most.
+constexpr double kAccessibleOverPlain = 1.5;
+
+std::string OverPlain(const ScanTimes& accessible, const ScanTimes& plain) {
+    const double ratio = accessible.total.median() / plain.total.median();
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "%.2f \u00d7 the plain row (aimed at \u2264 %.1f \u00d7: %s); ", ratio,
+                  kAccessibleOverPlain, ratio <= kAccessibleOverPlain ? "met" : "not yet");
+    return text;
+}
+
 std::string Parts(const ScanTimes& times) {
     return "median of its parts: keys to the handled Enter " + Ms(times.keys) +
            ", event loop to idle " + Ms(times.idle) + ", grab of the window " + Ms(times.grab);
@@ -138,7 +150,8 @@ void Run() {
     bench::Report(bench::MakeRow("scan_pixels", times.total, &raw, Parts(times)));
     bench::Progress("scan_pixels", "timing as many scans with speech and large text on");
     const ScanTimes accessible = AccessibleScansToPixels(kiosk, scanned, sale);
-    bench::Report(bench::MakeRow("scan_pixels_access", accessible.total, &raw, Parts(accessible)));
+    bench::Report(bench::MakeRow("scan_pixels_access", accessible.total, &raw,
+                                 OverPlain(accessible, times) + Parts(accessible)));
 }
 
 }  // namespace
