@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/uLog.h"
 
@@ -18,6 +19,14 @@ const QStringList PreferredEngines{QStringLiteral("speechd"), QStringLiteral("fl
 constexpr int SilenceAtExitMs = 2000;
 // Beyond falling silent, how long the end waits for the engine's thread before leaving it.
 constexpr int ThreadEndMarginMs = 1000;
+
+// Keeps the thread of a voice whose engine is held up in the speech daemon until the process
+// ends: it cannot be ended from outside, and destroying it while it runs would end the process.
+// The list itself is never freed, so that what it holds stays reachable to the very end.
+void KeepUntilExit(std::unique_ptr<QThread> thread) {
+    static auto* const heldUp = new std::vector<std::unique_ptr<QThread>>;
+    heldUp->push_back(std::move(thread));
+}
 
 QTextToSpeech* StartEngine(QObject* parent) {
     const QStringList engines = QTextToSpeech::availableEngines();
@@ -154,10 +163,10 @@ TVoice::TVoice(QObject* parent)
 TVoice::~TVoice() {
     post([](TVoiceEngine& engine) { engine.finish(); });
     if (fThread->wait(SilenceAtExitMs + ThreadEndMarginMs)) return;
-    // The engine is held up in the speech daemon: its thread cannot be ended from here, so it
-    // is left to end with the process rather than holding up the kiosk's end.
+    // The engine is held up in the speech daemon: rather than holding up the kiosk's end, its
+    // thread is left to end with the process.
     WriteLog(QStringLiteral("The voice did not fall silent: the speech daemon does not answer"), 0);
-    (void)fThread.release();
+    KeepUntilExit(std::move(fThread));
 }
 
 template <typename Call>
