@@ -1,5 +1,7 @@
 #include "ui/ui_Fonts.h"
 
+#include <cmath>
+
 QString KioskFamily(KioskFace face) {
     switch (face) {
         case KioskFace::Arial:
@@ -28,6 +30,10 @@ QFont KioskFont(KioskFace face, int pixelSize, bool bold) {
     else
         font.setBold(bold);
     return font;
+}
+
+int FontSizeKey(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 100));
 }
 
 QFont LargestFittingFont(QFont font, int smallestPixels,

@@ -58,10 +58,6 @@ bool OwnsFontSize(const QWidget& widget) {
            (widget.font().resolveMask() & QFont::SizeResolved) != 0;
 }
 
-int ShownSize(const QFont& font) {
-    return font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 100));
-}
-
 int WidestWord(const QString& text, const QFontMetrics& metrics) {
     int width = 0;
     for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts))
@@ -82,7 +78,7 @@ QFont FittedFont(const QWidget& widget, const std::function<bool(const QFont&)>&
 // Shows the font, as the mode's own: not taken for a standard font the screen set.
 void ShowFont(QWidget& widget, const QFont& font) {
     if (font == widget.font()) return;
-    widget.setProperty(ShownPixelsKey, ShownSize(font));
+    widget.setProperty(ShownPixelsKey, FontSizeKey(font));
     widget.setFont(font);
 }
 
@@ -166,7 +162,7 @@ void TLargeText::enlarge(QWidget& widget, const QFont& standard) {
     if (widget.property(StandardFontKey).isValid()) return;
     const QFont large = shown(standard);
     widget.setProperty(StandardFontKey, standard);
-    widget.setProperty(ShownPixelsKey, ShownSize(large));
+    widget.setProperty(ShownPixelsKey, FontSizeKey(large));
     widget.setFont(large);
 }
 
@@ -182,7 +178,7 @@ void TLargeText::adopt(QWidget& widget) {
         enlarge(widget, widget.font());
     } else {
         widget.setProperty(StandardFontKey, parentStandard);
-        widget.setProperty(ShownPixelsKey, ShownSize(parent->font()));
+        widget.setProperty(ShownPixelsKey, FontSizeKey(parent->font()));
         widget.setFont(parent->font());
     }
     fit(widget);
@@ -210,7 +206,7 @@ void TLargeText::restore(QWidget& widget) {
 // shown enlarged.
 void TLargeText::fontChanged(QWidget& widget) {
     const QVariant shownSize = widget.property(ShownPixelsKey);
-    if (!shownSize.isValid() || ShownSize(widget.font()) == shownSize.toInt()) return;
+    if (!shownSize.isValid() || FontSizeKey(widget.font()) == shownSize.toInt()) return;
     widget.setProperty(StandardFontKey, QVariant());
     enlarge(widget, widget.font());
 }

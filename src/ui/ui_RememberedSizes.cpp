@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QEvent>
 
+#include "ui/ui_Fonts.h"
+
 namespace {
 
 // A list of some hundred lines at most: beyond this the memory holds only texts long gone.
@@ -17,9 +19,7 @@ TRememberedSizes::TRememberedSizes(QAbstractItemView* view)
 
 QSize TRememberedSizes::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
-    const QFont& font = option.font;
-    const Key key{index.column(), option.rect.width(),
-                  font.pixelSize() > 0 ? font.pixelSize() : -qRound(font.pointSizeF() * 100),
+    const Key key{index.column(), option.rect.width(), FontSizeKey(option.font),
                   index.data().toString()};
     if (const auto known = fSizes.constFind(key); known != fSizes.cend()) return *known;
     if (fSizes.size() >= MaxSizes) fSizes.clear();
