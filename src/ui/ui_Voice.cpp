@@ -61,7 +61,6 @@ public:
     }
 
     void setLanguage(const QString& code) {
-        if (!fSpeech) return;
         const QList<QLocale> available = fSpeech->availableLocales();
         std::optional<QLocale> locale = VoiceLocaleFor(code, available);
         if (!locale) {
@@ -80,7 +79,6 @@ public:
 
     void stop() {
         fQueue.clear();
-        if (!fSpeech) return;
         const QTextToSpeech::State state = fSpeech->state();
         if (state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused)
             fSpeech->stop();
@@ -89,11 +87,11 @@ public:
     }
 
     void pause() {
-        if (fSpeech && fSpeech->state() == QTextToSpeech::Speaking) fSpeech->pause();
+        if (fSpeech->state() == QTextToSpeech::Speaking) fSpeech->pause();
     }
 
     void resume() {
-        if (fSpeech && fSpeech->state() == QTextToSpeech::Paused) fSpeech->resume();
+        if (fSpeech->state() == QTextToSpeech::Paused) fSpeech->resume();
     }
 
     // Silences the engine and ends the thread; an engine destroyed in the middle of a text can
@@ -124,7 +122,7 @@ private:
     }
 
     void sayNext() {
-        if (!fSpeech || fBusy || fSpeech->state() != QTextToSpeech::Ready) return;
+        if (fBusy || fSpeech->state() != QTextToSpeech::Ready) return;
         if (fLocale && fSpeech->locale() != *fLocale) fSpeech->setLocale(*fLocale);
         fLocale.reset();
         if (fQueue.isEmpty()) return;
@@ -132,7 +130,7 @@ private:
         fSpeech->say(fQueue.takeFirst());
     }
 
-    QTextToSpeech* fSpeech = nullptr;
+    QTextToSpeech* fSpeech = nullptr;  // from start(), the first call the thread runs
     QStringList fQueue;
     std::optional<QLocale> fLocale;  // to be set before the next text, while the engine is ready
     bool fBusy = false;              // a text was handed over and the engine is not ready again

@@ -23,10 +23,12 @@ public:
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
         fSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fSocket < 0 ||
-            ::bind(fSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(fSocket, 8) != 0)
-            throw std::runtime_error("The silent daemon's socket did not open");
+        if (fSocket < 0) throw std::runtime_error("The silent daemon's socket did not open");
+        if (::bind(fSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fSocket, 8) != 0) {
+            ::close(fSocket);
+            throw std::runtime_error("The silent daemon's socket did not listen");
+        }
         fOldAddress = qgetenv("SPEECHD_ADDRESS");
         qputenv("SPEECHD_ADDRESS", "unix_socket:" + path);
     }
